@@ -1,0 +1,185 @@
+#include "Connection.h"
+
+#include "DbError.h"
+#include "Dialect.h"
+#include "SqliteFunctions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMap>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+namespace zepra::db {
+namespace {
+
+QMap<QString, SqliteInitializer> &sqliteInitializers()
+{
+    static QMap<QString, SqliteInitializer> initializers;
+    return initializers;
+}
+
+QString errorText(const QSqlError &error)
+{
+    const QString database = error.databaseText().trimmed();
+    return database.isEmpty() ? error.text().trimmed() : database;
+}
+
+void runOrThrow(QSqlDatabase &db, const QString &statement)
+{
+    QSqlQuery query(db);
+    if (!query.exec(statement))
+        throw DbError(errorText(query.lastError()));
+}
+
+QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings &settings)
+{
+    const QDir folder(settings.location);
+    if (!folder.exists())
+        throw DbError(QStringLiteral("A pasta do banco de dados \"%1\" não existe.").arg(settings.location));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
+    db.setDatabaseName(folder.filePath(QStringLiteral("main.sqlite")));
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(message);
+    }
+    try {
+        sqlite3 *handle = sqliteHandle(db);
+        registerSqliteFunctions(handle, settings.userName.isEmpty() ? QStringLiteral("ZEPRA") : settings.userName);
+        runOrThrow(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
+        runOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
+        runOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
+        // One file per schema, attached under the schema's name.
+        const QFileInfoList files = folder.entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name);
+        for (const QFileInfo &file : files) {
+            const QString schema = file.completeBaseName();
+            if (!isSqlIdentifier(schema))
+                continue;
+            QSqlQuery attach(db);
+            attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
+            attach.addBindValue(file.absoluteFilePath());
+            if (!attach.exec())
+                throw DbError(errorText(attach.lastError()));
+            runOrThrow(db, QStringLiteral("PRAGMA %1.foreign_keys = ON").arg(schema));
+        }
+        for (const SqliteInitializer &initializer : std::as_const(sqliteInitializers()))
+            initializer(handle, settings);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
+    }
+    return db;
+}
+
+QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSettings &settings)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    // The driver takes libpq keywords as connect options; split the string.
+    QStringList options;
+    QString host, dbname, user, password = settings.password;
+    int port = -1;
+    for (const QString &pair : settings.location.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const int eq = pair.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            continue;
+        const QString key = pair.left(eq), value = pair.mid(eq + 1);
+        if (key == QLatin1String("host"))
+            host = value;
+        else if (key == QLatin1String("dbname"))
+            dbname = value;
+        else if (key == QLatin1String("user"))
+            user = value;
+        else if (key == QLatin1String("password"))
+            password = value;
+        else if (key == QLatin1String("port"))
+            port = value.toInt();
+        else
+            options << pair;
+    }
+    if (!settings.userName.isEmpty() && user.isEmpty())
+        user = settings.userName;
+    db.setHostName(host);
+    db.setDatabaseName(dbname);
+    db.setUserName(user);
+    db.setPassword(password);
+    if (port > 0)
+        db.setPort(port);
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open()) {
+        const QString message = errorText(db.lastError());
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw DbError(message);
+    }
+    return db;
+}
+
+} // namespace
+
+ConnectionSettings ConnectionSettings::fromServerName(const QString &serverName, const QString &userName,
+                                                      const QString &password)
+{
+    ConnectionSettings settings;
+    settings.userName = userName;
+    settings.password = password;
+    const QString name = serverName.trimmed();
+    for (const QString &prefix : {QStringLiteral("postgresql:"), QStringLiteral("postgres:")}) {
+        if (name.startsWith(prefix, Qt::CaseInsensitive)) {
+            settings.engine = Engine::PostgreSQL;
+            settings.location = name.mid(prefix.size()).trimmed();
+            return settings;
+        }
+    }
+    settings.engine = Engine::SQLite;
+    settings.location = name.startsWith(QStringLiteral("sqlite:"), Qt::CaseInsensitive) ? name.mid(7).trimmed() : name;
+    return settings;
+}
+
+QSqlDatabase openConnection(const QString &connectionName, const ConnectionSettings &settings)
+{
+    if (QSqlDatabase::contains(connectionName))
+        throw DbError(QStringLiteral("A conexão \"%1\" já está aberta.").arg(connectionName));
+    return settings.engine == ConnectionSettings::Engine::PostgreSQL ? openPostgres(connectionName, settings)
+                                                                      : openSqlite(connectionName, settings);
+}
+
+void closeConnection(const QString &connectionName)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+void addSqliteInitializer(const QString &key, SqliteInitializer initializer)
+{
+    sqliteInitializers().insert(key, std::move(initializer));
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0)
+        return *static_cast<sqlite3 *const *>(handle.data());
+    return nullptr;
+}
+
+::pg_conn *postgresHandle(const QSqlDatabase &connection)
+{
+    const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        return *static_cast<::pg_conn *const *>(handle.data());
+    return nullptr;
+}
+
+} // namespace zepra::db

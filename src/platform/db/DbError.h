@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+namespace zepra::db {
+
+// A failure reported by the database layer or the engine. message() is the
+// raw text the engine gave (what the server's error translator expects).
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString &message);
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+} // namespace zepra::db

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "Dialect.h"
+
+namespace zepra::db {
+
+class PostgresDialect final : public Dialect {
+public:
+    QString serverDateTime() const override;
+    QString currentUser() const override;
+    QString truncateDate(const QString &expression) const override;
+    QString twoDigitCode(const QString &expression) const override;
+    QString dateLiteral(const QDate &day) const override;
+    QString roundMoney(const QString &expression) const override;
+    QString routineName(const QString &qualifiedName) const override;
+    QString enableRole(const QString &role) const override;
+    QVariant toEngine(const QVariant &value) const override;
+    QString engineName() const override { return QStringLiteral("PostgreSQL"); }
+};
+
+} // namespace zepra::db

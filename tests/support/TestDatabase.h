@@ -1,0 +1,36 @@
+#pragma once
+
+#include "src/platform/db/Connection.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <memory>
+
+// A fresh database with schema, routines and demo data on the engine the
+// run asks for: ZEPRA_TEST_ENGINE=postgres (with ZEPRA_TEST_PG holding a
+// libpq connection string to a server) or, by default, embedded SQLite.
+// Every instance gets a database of its own, dropped again at the end.
+class TestDatabase {
+public:
+    TestDatabase();
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    static bool usesPostgres();
+    static QString engineName();
+
+    // The Qt SQL connection opened on it (a session of its own).
+    QString connectionName() const { return m_connectionName; }
+    const zepra::db::ConnectionSettings &settings() const { return m_settings; }
+
+    // Opens one more session on the same database; closed with this object.
+    QString openAnotherConnection();
+
+private:
+    zepra::db::ConnectionSettings m_settings;
+    QString m_connectionName;
+    QStringList m_extraConnections;
+    std::unique_ptr<QTemporaryDir> m_folder; // SQLite
+    QString m_pgDatabaseName;                // PostgreSQL
+};

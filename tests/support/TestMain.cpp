@@ -1,0 +1,20 @@
+#include "db/ServerDatabase.h"
+#include "TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+#ifdef ZEPRA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
+
+int main(int argc, char **argv)
+{
+    TestApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    zepra::server::installSqliteRoutines();
+    return RUN_ALL_TESTS();
+}
