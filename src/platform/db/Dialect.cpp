@@ -1,5 +1,7 @@
 #include "Dialect.h"
 
+#include "DbError.h"
+
 #include <QRegularExpression>
 
 namespace zepra::db {
@@ -17,7 +19,8 @@ QString Dialect::routineStatement(const QString &qualifiedName, const QStringLis
 
 QString Dialect::nextValue(const QString &sequence) const
 {
-    Q_ASSERT(isSqlIdentifier(sequence));
+    if (!isSqlIdentifier(sequence.trimmed()))
+        throw DbError(QStringLiteral("Nome de sequência inválido: \"%1\".").arg(sequence));
     return QStringLiteral("nextval(%1)").arg(quotedLiteral(sequence.trimmed().toLower()));
 }
 

@@ -35,7 +35,8 @@ public:
     QString routineCall(const QString &qualifiedName, const QStringList &arguments = {}) const;
     // A whole statement that runs a stored routine for its effect.
     QString routineStatement(const QString &qualifiedName, const QStringList &arguments = {}) const;
-    // Expression for the next value of a sequence such as "zepra_fin.sq_x".
+    // Expression for the next value of a sequence such as "zepra_fin.sq_x";
+    // throws DbError when the name is not an identifier.
     QString nextValue(const QString &sequence) const;
     // Statement that enables the application role after connecting; empty
     // when the engine has nothing to do.

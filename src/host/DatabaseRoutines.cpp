@@ -1,0 +1,205 @@
+#include "DatabaseRoutines.h"
+
+#include "DataBaseName.h"
+#include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+#include "src/platform/db/Query.h"
+
+namespace zepra::host {
+
+using db::Database;
+using db::DbError;
+using db::Query;
+
+namespace {
+
+Database &dataBase()
+{
+    Database *database = Database::byName(kDataBase);
+    if (!database)
+        throw DbError(QStringLiteral("O banco de dados \"%1\" não foi criado.").arg(kDataBase));
+    return *database;
+}
+
+void requireIdentifier(const QString &name)
+{
+    if (!db::isSqlIdentifier(name))
+        throw DbError(QStringLiteral("Nome inválido na instrução SQL: \"%1\".").arg(name));
+}
+
+// The first column of the first row, or a null variant when there is none.
+QVariant firstValue(Query &query)
+{
+    query.open();
+    return query.isEmpty() ? QVariant() : query.field(0).value();
+}
+
+QString withoutEdgeControls(const QString &text)
+{
+    qsizetype start = 0, end = text.size();
+    while (start < end && text.at(start) <= QLatin1Char(' '))
+        ++start;
+    while (end > start && text.at(end - 1) <= QLatin1Char(' '))
+        --end;
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+QString NomeEmpresa(double codigoEmpresa)
+{
+    if (codigoEmpresa <= 0)
+        return QStringLiteral("<Todas>");
+    Query query(dataBase());
+    query.sql() << QStringLiteral("select RAZAO_SOCIAL NOME from ZEPRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+    query.setParam(QStringLiteral("empresa"), codigoEmpresa);
+    QString name = firstValue(query).toString();
+    for (QChar &c : name)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 'a' + 'A');
+    return name;
+}
+
+QImage LogotipoEmpresa()
+{
+    try {
+        Database &database = dataBase();
+        Query query(database);
+        query.sql() << QStringLiteral("SELECT LOGOTIPO FROM ZEPRA_FIS.EMPRESA")
+                    << QStringLiteral(" WHERE CODIGO_EMPRESA = ")
+                           + database.dialect().routineCall(QStringLiteral("ZEPRA.PKG_ZEPRA.GET_EMPRESA"));
+        const QVariant picture = firstValue(query);
+        if (picture.isNull())
+            return {};
+        return QImage::fromData(picture.toByteArray());
+    } catch (...) {
+        // A report prints without a logo rather than not at all.
+        return {};
+    }
+}
+
+QString UsuarioAtual()
+{
+    Database &database = dataBase();
+    Query query(database);
+    query.sql() << QStringLiteral("select %1 \"USER\"").arg(database.dialect().currentUser());
+    return firstValue(query).toString();
+}
+
+QStringList BuscaValorSql(const QString &table, const QString &resultColumn, const QString &keyColumn,
+                          const QString &extraCondition)
+{
+    requireIdentifier(table);
+    requireIdentifier(resultColumn);
+    requireIdentifier(keyColumn);
+    QStringList lines{QStringLiteral("SELECT %1 FROM %2 WHERE %3 = :1").arg(resultColumn, table, keyColumn)};
+    if (!extraCondition.isEmpty())
+        lines << QStringLiteral("AND (") + extraCondition + QLatin1Char(')');
+    return lines;
+}
+
+QVariant BuscaValor(const QString &table, const QString &resultColumn, const QString &keyColumn,
+                    const QString &extraCondition, const QVariant &key)
+{
+    Query query(dataBase());
+    query.sql() = BuscaValorSql(table, resultColumn, keyColumn, extraCondition);
+    // Keys travel as text and the server converts them; days keep their type.
+    const int type = key.typeId();
+    const bool day = type == QMetaType::QDate || type == QMetaType::QDateTime;
+    query.setParam(QStringLiteral("1"), key.isNull() || day ? key : QVariant(key.toString()));
+    return firstValue(query);
+}
+
+QVariant ValorConfiguracao(const QString &column)
+{
+    requireIdentifier(column);
+    Query query(dataBase());
+    query.sql() << QStringLiteral("SELECT %1 FROM ZEPRA.CONFIG_ZEPRA").arg(column);
+    return firstValue(query);
+}
+
+int EmpresaAtual()
+{
+    Database &database = dataBase();
+    Query query(database);
+    query.sql() << QStringLiteral("select %1 EMPRESA")
+                       .arg(database.dialect().routineCall(QStringLiteral("ZEPRA.PKG_ZEPRA.Get_Empresa")));
+    const QVariant company = firstValue(query);
+    return company.isNull() ? 0 : int(company.toDouble());
+}
+
+double ProximoSequencial(const QString &sequence)
+{
+    const QString name = withoutEdgeControls(sequence);
+    try {
+        Database &database = dataBase();
+        Query query(database);
+        query.sql() << QStringLiteral("SELECT %1 SEQUENCIAL").arg(database.dialect().nextValue(name));
+        const QVariant value = firstValue(query);
+        if (value.isNull())
+            throw DbError(QString());
+        return value.toDouble();
+    } catch (...) {
+        throw DbError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    }
+}
+
+QDateTime DataServidor()
+{
+    Database &database = dataBase();
+    Query query(database);
+    query.sql() << QStringLiteral("SELECT %1 \"Data\"").arg(database.dialect().serverDateTime());
+    query.open();
+    if (query.isEmpty())
+        throw DbError(QStringLiteral("O servidor não informou a data e a hora."));
+    return query.field(0).asDateTime();
+}
+
+QStringList InsereClausulaInSql(const QVariant &valor)
+{
+    QString column;
+    switch (valor.typeId()) {
+    case QMetaType::Short:
+    case QMetaType::Int:
+    case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::UChar:
+        column = QStringLiteral("NUMERO ) ");
+        break;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        column = QStringLiteral("DATA )");
+        break;
+    case QMetaType::QString:
+        column = QStringLiteral("CARACTER ) ");
+        break;
+    default:
+        break;
+    }
+    if (column.isEmpty() || valor.isNull())
+        throw DbError(QStringLiteral("Tipo de dado inválido!"));
+    return {QStringLiteral("INSERT INTO ZEPRA.CLAUSULA_IN ( CHAVE , "), column,
+            QStringLiteral("VALUES ( :CHAVE , :DADOS )")};
+}
+
+void InsereClausulaIn(int chave, const QVariant &valor)
+{
+    const QStringList lines = InsereClausulaInSql(valor);
+    Query query(dataBase());
+    query.sql() = lines;
+    query.setParam(QStringLiteral("CHAVE"), chave);
+    // The value keeps its type: our engines convert no formatted texts.
+    query.setParam(QStringLiteral("DADOS"), valor.typeId() == QMetaType::QDateTime ? QVariant(valor.toDateTime())
+                                                                                  : valor);
+    query.execSql();
+}
+
+void ExcluiClausulaIn(int chave)
+{
+    Query query(dataBase());
+    query.sql() << QStringLiteral("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = :Chave");
+    query.setParam(QStringLiteral("Chave"), chave);
+    query.execSql();
+}
+
+} // namespace zepra::host

@@ -1,0 +1,169 @@
+#include "src/host/DataBaseName.h"
+#include "src/host/DatabaseRoutines.h"
+#include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+#include "src/platform/db/Query.h"
+#include "TestDatabase.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <gtest/gtest.h>
+
+using namespace zepra;
+using namespace zepra::host;
+
+namespace {
+
+class DatabaseRoutines : public testing::Test {
+protected:
+    DatabaseRoutines() { database.attach(testDb.connectionName()); }
+
+    QVariant scalar(const QString &sql)
+    {
+        db::Query query(database);
+        query.setSql(sql);
+        query.open();
+        return query.isEmpty() ? QVariant() : query.field(0).value();
+    }
+
+    void setCompany(double code)
+    {
+        db::Query query(database);
+        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
+        query.setParam("empresa", code);
+        query.open();
+    }
+
+    TestDatabase testDb;
+    db::Database database{kDataBase};
+};
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const db::DbError &error) {
+        return error.message();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST_F(DatabaseRoutines, NomeEmpresaRaisesOnlyUnaccentedLetters)
+{
+    EXPECT_EQ(NomeEmpresa(0), "<Todas>");
+    EXPECT_EQ(NomeEmpresa(-1), "<Todas>");
+    EXPECT_EQ(NomeEmpresa(987654), "");
+
+    db::Query update(database);
+    update.setSql("UPDATE zepra_fis.empresa SET razao_social = :nome WHERE codigo_empresa = 1");
+    update.setParam("nome", QString::fromUtf8("Padaria São João d'Ávila ltda"));
+    update.execSql();
+    EXPECT_EQ(NomeEmpresa(1), QString::fromUtf8("PADARIA SãO JOãO D'ÁVILA LTDA"));
+}
+
+TEST_F(DatabaseRoutines, EmpresaAtualAndLogotipoFollowTheSessionCompany)
+{
+    setCompany(1);
+    EXPECT_EQ(EmpresaAtual(), 1);
+
+    QImage logo(4, 3, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    logo.save(&buffer, "PNG");
+    db::Query update(database);
+    update.setSql("UPDATE zepra_fis.empresa SET logotipo = :logo WHERE codigo_empresa = 1");
+    update.setParam("logo", png);
+    update.execSql();
+    const QImage read = LogotipoEmpresa();
+    ASSERT_FALSE(read.isNull());
+    EXPECT_EQ(read.size(), QSize(4, 3));
+
+    update.setSql("UPDATE zepra_fis.empresa SET logotipo = NULL WHERE codigo_empresa = 1");
+    update.execSql();
+    EXPECT_TRUE(LogotipoEmpresa().isNull());
+}
+
+TEST_F(DatabaseRoutines, LogotipoNeverFailsEvenWithoutDatabase)
+{
+    // A query that cannot even connect yields no logo instead of an error.
+    database.close();
+    database.setParams(QStringList{"SERVER NAME=/nonexistent/folder"});
+    EXPECT_TRUE(LogotipoEmpresa().isNull());
+}
+
+TEST_F(DatabaseRoutines, UsuarioAtualAndDataServidor)
+{
+    EXPECT_FALSE(UsuarioAtual().isEmpty());
+    const QDateTime server = DataServidor();
+    ASSERT_TRUE(server.isValid());
+    EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 120);
+}
+
+TEST_F(DatabaseRoutines, BuscaValorBuildsOneOrTwoLinesAndFindsTheRow)
+{
+    EXPECT_EQ(BuscaValorSql("zepra_fis.empresa", "razao_social", "codigo_empresa", ""),
+              QStringList{"SELECT razao_social FROM zepra_fis.empresa WHERE codigo_empresa = :1"});
+    EXPECT_EQ(BuscaValorSql("zepra_fis.empresa", "razao_social", "codigo_empresa", "codigo_empresa > 0"),
+              (QStringList{"SELECT razao_social FROM zepra_fis.empresa WHERE codigo_empresa = :1",
+                           "AND (codigo_empresa > 0)"}));
+
+    const QVariant name = BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "", 1.0);
+    EXPECT_EQ(name.toString(), scalar("SELECT razao_social FROM zepra_fis.empresa WHERE codigo_empresa = 1").toString());
+    EXPECT_TRUE(BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "1 = 0", 1.0).isNull());
+    EXPECT_TRUE(BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "", 424242).isNull());
+    EXPECT_FALSE(errorOf([] { BuscaValor("zepra_fis.empresa; drop", "x", "y", "", 1); }).isEmpty());
+}
+
+TEST_F(DatabaseRoutines, ValorConfiguracaoReadsTheSettingsRow)
+{
+    const QVariant anyColumn = scalar("SELECT COUNT(*) FROM zepra.config_zepra");
+    EXPECT_EQ(anyColumn.toInt(), 1);
+    database.execute("DELETE FROM zepra.config_zepra");
+    db::Query probe(database);
+    probe.setSql("SELECT * FROM zepra.config_zepra");
+    probe.open();
+    ASSERT_GT(probe.fieldCount(), 0);
+    EXPECT_TRUE(ValorConfiguracao(probe.field(0).fieldName()).isNull());
+}
+
+TEST_F(DatabaseRoutines, ProximoSequencialAdvancesAndNamesAMissingSequence)
+{
+    const double first = ProximoSequencial("  zepra_fin.sq_extrato_bancario\t");
+    const double second = ProximoSequencial("zepra_fin.sq_extrato_bancario");
+    EXPECT_EQ(second, first + 1);
+    EXPECT_EQ(errorOf([] { ProximoSequencial(" zepra_fin.sq_nao_existe "); }),
+              QString::fromUtf8("Sequence zepra_fin.sq_nao_existe não existe!"));
+    EXPECT_EQ(errorOf([] { ProximoSequencial("x'; drop table y"); }),
+              QString::fromUtf8("Sequence x'; drop table y não existe!"));
+}
+
+TEST_F(DatabaseRoutines, ClausulaInTakesNumbersDaysAndTexts)
+{
+    EXPECT_EQ(InsereClausulaInSql(QDate(2026, 1, 2)).at(1), "DATA )");
+    EXPECT_EQ(InsereClausulaInSql(1.5).at(1), "NUMERO ) ");
+    EXPECT_EQ(InsereClausulaInSql(QString("x")).at(1), "CARACTER ) ");
+    for (const QVariant &bad : {QVariant(true), QVariant(), QVariant(qint64(5)), QVariant(QByteArray("x"))})
+        EXPECT_EQ(errorOf([&] { InsereClausulaIn(7, bad); }), QString::fromUtf8("Tipo de dado inválido!"))
+            << bad.typeName();
+
+    InsereClausulaIn(7, QDate(2026, 11, 3));
+    InsereClausulaIn(7, QDate(2026, 11, 4));
+    InsereClausulaIn(7, 12.0);
+    InsereClausulaIn(7, QString("O'Brien"));
+    InsereClausulaIn(8, 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7 AND data IS NOT NULL").toInt(), 2);
+    EXPECT_EQ(scalar("SELECT numero FROM zepra.clausula_in WHERE chave = 7 AND numero IS NOT NULL").toDouble(), 12.0);
+    EXPECT_EQ(scalar("SELECT caracter FROM zepra.clausula_in WHERE chave = 7 AND caracter IS NOT NULL").toString(),
+              "O'Brien");
+    db::Query days(database);
+    days.setSql("SELECT data FROM zepra.clausula_in WHERE chave = 7 AND data IS NOT NULL ORDER BY data");
+    days.open();
+    EXPECT_EQ(days.field(0).asDate(), QDate(2026, 11, 3));
+
+    ExcluiClausulaIn(7);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7").toInt(), 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 8").toInt(), 1);
+}
