@@ -22,7 +22,8 @@ TEST(RegistroAlterado, FollowsTheQueryState)
     TestDatabase testDb;
     db::Database database{kDataBase};
     database.attach(testDb.connectionName());
-    database.execute("CREATE TABLE t_registro (codigo INTEGER, nome VARCHAR(20), foto BLOB)");
+    database.execute(QString("CREATE TABLE t_registro (codigo INTEGER, nome VARCHAR(20), foto %1)")
+                         .arg(TestDatabase::usesPostgres() ? "BYTEA" : "BLOB"));
     database.execute("INSERT INTO t_registro (codigo, nome) VALUES (1, 'um')");
 
     EXPECT_FALSE(RegistroAlterado(nullptr));

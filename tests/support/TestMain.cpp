@@ -13,6 +13,9 @@ using TestApplication = QCoreApplication;
 
 int main(int argc, char **argv)
 {
+    // Widget tests run without a display, also when ctest lists them.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zepra::server::installSqliteRoutines();

@@ -177,7 +177,7 @@ sqlite3 *sqliteHandle(const QSqlDatabase &connection)
 ::pg_conn *postgresHandle(const QSqlDatabase &connection)
 {
     const QVariant handle = connection.driver() ? connection.driver()->handle() : QVariant();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+    if (handle.isValid() && (qstrcmp(handle.typeName(), "PGconn*") == 0 || qstrcmp(handle.typeName(), "pg_conn*") == 0))
         return *static_cast<::pg_conn *const *>(handle.data());
     return nullptr;
 }
