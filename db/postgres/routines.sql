@@ -1,0 +1,407 @@
+-- Stored routines of the ERP on PostgreSQL. Loaded after the schema and the
+-- demo data, in one transaction, into every fresh database. Oracle package
+-- members become schema functions named <package>_<member>.
+
+-- The application role and PL/Perl are shared by many databases that may be
+-- created at the same moment: whoever comes second just goes on.
+DO $$
+BEGIN
+    CREATE ROLE zepra_user NOLOGIN;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL;
+END
+$$;
+
+DO $$
+BEGIN
+    CREATE EXTENSION IF NOT EXISTS plperl;
+EXCEPTION WHEN duplicate_object OR unique_violation THEN
+    NULL;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Session: company, screen, permissions
+-- ---------------------------------------------------------------------------
+
+CREATE OR REPLACE FUNCTION zepra.set_nls_parameters() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('datestyle', 'ISO, DMY', false);
+    PERFORM set_config('lc_numeric', 'C', false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_set_empresa(empresa numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('zepra.empresa', COALESCE(empresa::text, ''), false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_empresa() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT NULLIF(current_setting('zepra.empresa', true), '')::numeric
+$$;
+
+-- The screen whose permissions get_no_* report; null goes back to the
+-- statement screen, the one this library opens.
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_set_tela(tela text) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM set_config('zepra.tela', COALESCE(tela, ''), false);
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_tela() RETURNS text
+LANGUAGE sql STABLE AS $$
+    SELECT COALESCE(NULLIF(current_setting('zepra.tela', true), ''), 'TF_EXTRATOBANCARIO')
+$$;
+
+-- Null when the login has no row for the screen; the most restrictive row
+-- wins when names differ only in letter case.
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_no_insert() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT max(p.no_insert)::numeric
+      FROM zepra.permissao_usuario p
+     WHERE upper(p.usuario) = upper(session_user::text)
+       AND upper(p.tela) = upper(zepra.pkg_zepra_get_tela())
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_no_update() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT max(p.no_update)::numeric
+      FROM zepra.permissao_usuario p
+     WHERE upper(p.usuario) = upper(session_user::text)
+       AND upper(p.tela) = upper(zepra.pkg_zepra_get_tela())
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_no_delete() RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT max(p.no_delete)::numeric
+      FROM zepra.permissao_usuario p
+     WHERE upper(p.usuario) = upper(session_user::text)
+       AND upper(p.tela) = upper(zepra.pkg_zepra_get_tela())
+$$;
+
+CREATE OR REPLACE FUNCTION zepra.permissao_empresa(codigo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN EXISTS (SELECT 1
+                               FROM zepra.usuario_empresa u
+                              WHERE upper(u.usuario) = upper(session_user::text)
+                                AND u.codigo_empresa = codigo)
+                THEN 1 ELSE 0 END::numeric
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Small helpers
+-- ---------------------------------------------------------------------------
+
+-- Oracle knows no empty text: no digit at all gives null.
+CREATE OR REPLACE FUNCTION zepra.so_numero(texto text) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT NULLIF(regexp_replace(texto, '[^0-9]', '', 'g'), '')
+$$;
+
+-- 1 when some account has this one as its parent, 0 for a leaf.
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_conta_contabil_possui_filhos(codigo numeric) RETURNS numeric
+LANGUAGE sql STABLE AS $$
+    SELECT CASE WHEN EXISTS (SELECT 1
+                               FROM zepra_fis.conta_contabil c
+                              WHERE c.codigo_conta_contabil_pai = codigo)
+                THEN 1 ELSE 0 END::numeric
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Error messages for the user
+-- ---------------------------------------------------------------------------
+
+-- A table or column name as a person reads it: words apart, accents back.
+CREATE OR REPLACE FUNCTION zepra.pkg_erro_nome_legivel(nome text, maiuscula boolean DEFAULT false)
+RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    WITH palavras AS (
+        SELECT COALESCE(d.texto, p.palavra) AS texto, p.posicao
+          FROM regexp_split_to_table(lower(regexp_replace(nome, '^.*\.', '')), '_+')
+               WITH ORDINALITY AS p(palavra, posicao)
+          LEFT JOIN (VALUES
+              ('agencia', 'agência'), ('alteracao', 'alteração'), ('bancario', 'bancário'),
+              ('clausula', 'cláusula'), ('codigo', 'código'), ('compensacao', 'compensação'),
+              ('conciliacao', 'conciliação'), ('configuracao', 'configuração'),
+              ('contabil', 'contábil'), ('contabilizacao', 'contabilização'),
+              ('criacao', 'criação'), ('credito', 'crédito'), ('debito', 'débito'),
+              ('descricao', 'descrição'), ('digito', 'dígito'), ('especie', 'espécie'),
+              ('historico', 'histórico'), ('importacao', 'importação'),
+              ('inconsistencia', 'inconsistência'), ('movimentacao', 'movimentação'),
+              ('numero', 'número'), ('parametros', 'parâmetros'), ('periodo', 'período'),
+              ('permissao', 'permissão'), ('razao', 'razão'), ('sessao', 'sessão'),
+              ('situacao', 'situação'), ('usuario', 'usuário')
+          ) AS d(palavra, texto) ON d.palavra = p.palavra
+         WHERE p.palavra <> ''
+    ), junto AS (
+        SELECT string_agg(texto, ' ' ORDER BY posicao) AS texto FROM palavras
+    )
+    SELECT CASE WHEN maiuscula THEN upper(left(texto, 1)) || substr(texto, 2) ELSE texto END
+      FROM junto
+$$;
+
+-- "a", "a" e "b", "a", "b" e "c".
+CREATE OR REPLACE FUNCTION zepra.pkg_erro_lista_legivel(nomes text[]) RETURNS text
+LANGUAGE sql IMMUTABLE AS $$
+    WITH itens AS (
+        SELECT '"' || zepra.pkg_erro_nome_legivel(n) || '"' AS texto, i, count(*) OVER () AS total
+          FROM unnest(nomes) WITH ORDINALITY AS u(n, i)
+    )
+    SELECT string_agg(CASE WHEN i = 1 THEN '' WHEN i = total THEN ' e ' ELSE ', ' END || texto,
+                      '' ORDER BY i)
+      FROM itens
+$$;
+
+-- Turns the text of an engine error (as the client library reports it: the
+-- server's lines and the SQLSTATE in parentheses) into a message for the
+-- user. Errors it does not know pass through unchanged.
+CREATE OR REPLACE FUNCTION zepra.pkg_erro_mensagem_erro(mensagem text) RETURNS text
+LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    v_estado   text := substring(mensagem FROM '\(([0-9A-Z]{5})\)\s*$');
+    v_primeira text := regexp_replace(split_part(COALESCE(mensagem, ''), E'\n', 1),
+                                      '^\s*(ERROR|ERRO|FATAL):\s*', '');
+    v_nomes    text[];
+    v_restricao text;
+    v_tabela   text;
+    v_outra    text;
+    v_colunas  text[];
+    v_tamanho  text;
+BEGIN
+    IF mensagem IS NULL THEN
+        RETURN NULL;
+    END IF;
+    v_nomes := ARRAY(SELECT m[1] FROM regexp_matches(v_primeira, '"([^"]+)"', 'g') AS m);
+
+    -- unique key
+    IF v_estado = '23505' OR v_primeira LIKE '%duplicate key value violates unique constraint%' THEN
+        v_restricao := v_nomes[1];
+        SELECT t.relname,
+               ARRAY(SELECT a.attname::text
+                       FROM unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ordem)
+                       JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.attnum
+                      ORDER BY k.ordem)
+          INTO v_tabela, v_colunas
+          FROM pg_class ic
+          JOIN pg_index i ON i.indexrelid = ic.oid
+          JOIN pg_class t ON t.oid = i.indrelid
+          JOIN pg_namespace n ON n.oid = t.relnamespace
+         WHERE ic.relname = v_restricao
+         ORDER BY (n.nspname LIKE 'zepra%') DESC
+         LIMIT 1;
+        IF v_tabela IS NULL OR cardinality(v_colunas) = 0 THEN
+            RETURN 'Registro já existe.' || E'\n'
+                || 'Já existe um registro com os mesmos dados.' || E'\n'
+                || 'Altere esses dados ou consulte o registro já cadastrado.';
+        END IF;
+        RETURN 'Registro já existe.' || E'\n'
+            || 'Já existe um registro em "' || zepra.pkg_erro_nome_legivel(v_tabela, true) || '" com '
+            || CASE WHEN cardinality(v_colunas) = 1 THEN 'o mesmo valor em ' ELSE 'os mesmos valores em ' END
+            || zepra.pkg_erro_lista_legivel(v_colunas) || '.' || E'\n'
+            || 'Altere esses dados ou consulte o registro já cadastrado.';
+    END IF;
+
+    -- foreign key, in either direction
+    IF v_estado = '23503' OR v_primeira LIKE '%violates foreign key constraint%' THEN
+        v_restricao := substring(v_primeira FROM 'constraint "([^"]+)"');
+        SELECT f.relname, p.relname,
+               ARRAY(SELECT a.attname::text
+                       FROM unnest(c.conkey) WITH ORDINALITY AS k(attnum, ordem)
+                       JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
+                      ORDER BY k.ordem)
+          INTO v_tabela, v_outra, v_colunas
+          FROM pg_constraint c
+          JOIN pg_class f ON f.oid = c.conrelid
+          JOIN pg_class p ON p.oid = c.confrelid
+          JOIN pg_namespace n ON n.oid = f.relnamespace
+         WHERE c.contype = 'f' AND c.conname = v_restricao
+         ORDER BY (n.nspname LIKE 'zepra%') DESC
+         LIMIT 1;
+        IF v_tabela IS NOT NULL AND mensagem LIKE '%is still referenced%' THEN
+            RETURN 'Registro em uso.' || E'\n'
+                || 'Este registro de "' || zepra.pkg_erro_nome_legivel(v_outra, true)
+                || '" não pode ser excluído nem alterado porque ainda é usado em "'
+                || zepra.pkg_erro_nome_legivel(v_tabela, true) || '".' || E'\n'
+                || 'Exclua ou altere antes os registros que dependem dele.';
+        ELSIF v_tabela IS NOT NULL AND mensagem LIKE '%is not present in table%' THEN
+            RETURN 'Registro relacionado não encontrado.' || E'\n'
+                || CASE WHEN cardinality(v_colunas) = 1
+                        THEN 'O valor informado em ' || zepra.pkg_erro_lista_legivel(v_colunas) || ' não existe'
+                        ELSE 'Os valores informados em ' || zepra.pkg_erro_lista_legivel(v_colunas) || ' não existem'
+                   END
+                || ' em "' || zepra.pkg_erro_nome_legivel(v_outra, true) || '".' || E'\n'
+                || 'Informe um valor já cadastrado.';
+        END IF;
+        RETURN 'Registro relacionado não encontrado ou ainda em uso.' || E'\n'
+            || 'Um código informado não existe no cadastro correspondente, '
+            || 'ou este registro ainda é usado por outros registros.' || E'\n'
+            || 'Confira os códigos informados ou exclua antes os registros que dependem deste.';
+    END IF;
+
+    -- text longer than its column (the server does not say which column)
+    IF v_estado = '22001' OR v_primeira LIKE '%value too long for type%' THEN
+        v_tamanho := substring(v_primeira FROM '\((\d+)\)');
+        RETURN 'Texto maior que o permitido.' || E'\n'
+            || CASE WHEN v_tamanho IS NULL
+                    THEN 'Um dos textos informados passa do tamanho permitido.'
+                    ELSE 'Um dos textos informados passa de ' || v_tamanho || ' caracteres.'
+               END || E'\n'
+            || 'Reduza o texto e tente novamente.';
+    END IF;
+
+    -- required column left empty
+    IF v_estado = '23502' OR v_primeira LIKE '%violates not-null constraint%' THEN
+        IF cardinality(v_nomes) >= 2 THEN
+            RETURN 'Campo obrigatório não preenchido.' || E'\n'
+                || 'Informe um valor em "' || zepra.pkg_erro_nome_legivel(v_nomes[1]) || '" de "'
+                || zepra.pkg_erro_nome_legivel(v_nomes[2], true) || '".';
+        END IF;
+        RETURN 'Campo obrigatório não preenchido.' || E'\n'
+            || 'Informe um valor em "' || COALESCE(zepra.pkg_erro_nome_legivel(v_nomes[1]), '?') || '".';
+    END IF;
+
+    -- our own routines raise texts written for the user already
+    IF v_estado = 'P0001' THEN
+        RETURN v_primeira;
+    END IF;
+
+    RETURN mensagem;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Accounting inconsistencies of the session
+-- ---------------------------------------------------------------------------
+
+-- The entry that could not be posted is rolled back, its inconsistency must
+-- stay: the list lives in the session's Perl interpreter, outside any
+-- transaction. SECURITY DEFINER keeps every call in the owner's interpreter,
+-- whatever role the session has enabled.
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil_adiciona(
+    codigo_empresa numeric, data date, chave text, especie text, documento text, descricao_erro text)
+RETURNS void
+LANGUAGE plperl SECURITY DEFINER SET search_path = pg_catalog AS $$
+    my ($empresa, $data, $chave, $especie, $documento, $descricao) = @_;
+    push @{ $_SHARED{zepra_inconsistencia_contabil} }, {
+        codigo_empresa => $empresa, data => $data, chave => $chave,
+        especie => $especie, documento => $documento, descricao_erro => $descricao,
+    };
+    return;
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil_itens()
+RETURNS TABLE (codigo_empresa numeric, data date, chave text, especie text, documento text,
+               descricao_erro text)
+LANGUAGE plperl SECURITY DEFINER SET search_path = pg_catalog AS $$
+    return_next($_) foreach @{ $_SHARED{zepra_inconsistencia_contabil} || [] };
+    return undef;
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil_zera_inconsistencia() RETURNS void
+LANGUAGE plperl SECURITY DEFINER SET search_path = pg_catalog AS $$
+    $_SHARED{zepra_inconsistencia_contabil} = [];
+    return;
+$$;
+
+-- Writes the session's list to the table the inconsistency screen reads;
+-- the list itself stays until zera_inconsistencia.
+CREATE OR REPLACE FUNCTION zepra_fis.pkg_inconsistencia_contabil_grava_inconsistencia() RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    INSERT INTO zepra_fis.inconsistencia_contabilizacao
+           (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT i.codigo_empresa, i.data, left(i.chave, 60), left(i.especie, 20), left(i.documento, 60),
+           left(i.descricao_erro, 4000)
+      FROM zepra_fis.pkg_inconsistencia_contabil_itens() AS i;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
+-- Online accounting of statement entries
+-- ---------------------------------------------------------------------------
+
+-- An entry is posted to accounting as it is written; one whose commitment is
+-- deactivated cannot be. Records the inconsistency and fails with
+-- CTB_ONLINE, which makes the library list the session's inconsistencies.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_item_contabiliza(id_item numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_item      record;
+    v_descricao text;
+BEGIN
+    SELECT i.id_extrato_bancario_item, i.documento, i.codigo_especie_movimento,
+           e.codigo_empenho, e.descricao AS descricao_empenho, e.ativo,
+           x.data_movimento, c.codigo_empresa
+      INTO v_item
+      FROM zepra_fin.extrato_bancario_item i
+      JOIN zepra_ger.empenho e ON e.codigo_empenho = i.codigo_empenho
+      LEFT JOIN zepra_fin.extrato_bancario x ON x.id_extrato_bancario = i.id_extrato_bancario
+      LEFT JOIN zepra_fin.conta_corrente c ON c.sequencial_conta_corrente = x.sequencial_conta_corrente
+     WHERE i.id_extrato_bancario_item = id_item;
+    IF NOT FOUND OR v_item.ativo <> 0 THEN
+        RETURN;
+    END IF;
+    v_descricao := format('O empenho %s (%s) está desativado e não recebe lançamentos contábeis. '
+                          'Ative o empenho ou informe outro no lançamento.',
+                          v_item.codigo_empenho, v_item.descricao_empenho);
+    PERFORM zepra_fis.pkg_inconsistencia_contabil_adiciona(
+        v_item.codigo_empresa, v_item.data_movimento, v_item.id_extrato_bancario_item::text,
+        v_item.codigo_especie_movimento, v_item.documento, v_descricao);
+    RAISE EXCEPTION 'CTB_ONLINE: Lançamento % não contabilizado. %', v_item.id_extrato_bancario_item, v_descricao;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza() RETURNS trigger
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM zepra_fin.pkg_extrato_bancario_item_contabiliza(NEW.id_extrato_bancario_item);
+    RETURN NULL;
+END
+$$;
+
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza
+    AFTER INSERT OR UPDATE ON zepra_fin.extrato_bancario_item
+    FOR EACH ROW EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
+
+-- ---------------------------------------------------------------------------
+-- Statements
+-- ---------------------------------------------------------------------------
+
+-- Removes a statement with its entries. A reconciled statement must have its
+-- reconciliation undone first.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_exclui_extrato_bancario(extrato numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM zepra_fin.extrato_bancario x
+                WHERE x.id_extrato_bancario = extrato AND x.situacao = 'C') THEN
+        RAISE EXCEPTION 'O extrato bancário está conciliado e não pode ser excluído. Desfaça a conciliação antes.';
+    END IF;
+    DELETE FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = extrato;
+    DELETE FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = extrato;
+END
+$$;
+
+-- The statement is open again, without reconciliation day and user.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_item_desfazer_conciliacao(extrato numeric) RETURNS void
+LANGUAGE plpgsql AS $$
+BEGIN
+    UPDATE zepra_fin.extrato_bancario
+       SET situacao = 'A', data_conciliacao = NULL, usuario_conciliacao = NULL
+     WHERE id_extrato_bancario = extrato;
+END
+$$;
+
+
+-- ---------------------------------------------------------------------------
+-- What the application role may do
+-- ---------------------------------------------------------------------------
+
+GRANT USAGE ON SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
+GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
+GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
+GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
