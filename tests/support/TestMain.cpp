@@ -16,6 +16,10 @@ int main(int argc, char **argv)
     // Widget tests run without a display, also when ctest lists them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Without TZ the C library reads the zone file for every local time Qt
+    // builds, which makes reading date-time columns many times slower.
+    if (qEnvironmentVariableIsEmpty("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zepra::server::installSqliteRoutines();

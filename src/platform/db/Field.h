@@ -31,6 +31,8 @@ public:
     void setDisplayFormat(const QString &format) { m_displayFormat = format; }
     // The value as a grid shows it, using the display format.
     QString displayText() const;
+    // Any value of this field (another row's) as displayText shows it.
+    QString formatValue(const QVariant &value) const;
 
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
@@ -58,6 +60,11 @@ public:
 
     // Called after setValue changed the value.
     std::function<void(Field &)> onChange;
+
+    // The value converted to a field type: a null of that type for a null
+    // (or a blank text when the type is not text); ok is false when the
+    // value has no such reading.
+    static QVariant convert(const QVariant &value, QMetaType::Type type, bool *ok = nullptr);
 
 private:
     Query *m_query;

@@ -35,6 +35,7 @@ public:
     // "/* Clausula WHERE */" stay where they are put.
     QStringList &sql() { return m_sql; }
     const QStringList &sql() const { return m_sql; }
+    // A different text closes the dataset, as a new statement did in the ERP.
     void setSql(const QString &text);
     QString sqlText() const { return m_sql.join(QLatin1Char('\n')); }
 
@@ -47,7 +48,8 @@ public:
     // The parameter names of the current statement, in order of first use.
     QStringList paramNames() const;
 
-    // Runs the statement and reads every row. Throws DbError.
+    // Runs the statement and reads every row. Throws DbError. An open
+    // dataset stays as it is unless its statement was rewritten since.
     void open();
     void close();
     bool isActive() const { return m_state != State::Inactive; }
@@ -82,8 +84,12 @@ public:
     void post();
     void cancel();
     void remove(); // the dataset's Delete
-    // Posts when editing or inserting.
+    // Leaves edit or insert state as the ERP's datasets do: posts when a
+    // field was set since edit()/insert() (onNewRecord does not count),
+    // cancels otherwise.
     void checkBrowseMode();
+    // A field was set since edit()/insert().
+    bool isModified() const;
 
     // Cached updates.
     bool cachedUpdates() const { return m_cachedUpdates; }
@@ -114,6 +120,12 @@ signals:
     void currentRowChanged();
     void rowsReset();
     void rowChanged(int row);
+    // A row is about to appear at (or go from) this position among the
+    // visible rows, and then did.
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
 
 private:
     struct Row;
