@@ -32,30 +32,33 @@ BEGIN
 END
 $$;
 
+-- Like the original's package variables, the current company and screen
+-- live in session memory: a rolled-back transaction does not undo them.
+-- SECURITY DEFINER keeps every call in the owner's Perl interpreter, whatever
+-- role the session has enabled.
 CREATE OR REPLACE FUNCTION zepra.pkg_zepra_set_empresa(empresa numeric) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM set_config('zepra.empresa', COALESCE(empresa::text, ''), false);
-END
+LANGUAGE plperl SECURITY DEFINER SET search_path = pg_catalog AS $$
+    $_SHARED{zepra_empresa} = $_[0];
+    return;
 $$;
 
 CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_empresa() RETURNS numeric
-LANGUAGE sql STABLE AS $$
-    SELECT NULLIF(current_setting('zepra.empresa', true), '')::numeric
+LANGUAGE plperl STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+    return $_SHARED{zepra_empresa};
 $$;
 
 -- The screen whose permissions get_no_* report; null goes back to the
 -- statement screen, the one this library opens.
 CREATE OR REPLACE FUNCTION zepra.pkg_zepra_set_tela(tela text) RETURNS void
-LANGUAGE plpgsql AS $$
-BEGIN
-    PERFORM set_config('zepra.tela', COALESCE(tela, ''), false);
-END
+LANGUAGE plperl SECURITY DEFINER SET search_path = pg_catalog AS $$
+    $_SHARED{zepra_tela} = $_[0];
+    return;
 $$;
 
 CREATE OR REPLACE FUNCTION zepra.pkg_zepra_get_tela() RETURNS text
-LANGUAGE sql STABLE AS $$
-    SELECT COALESCE(NULLIF(current_setting('zepra.tela', true), ''), 'TF_EXTRATOBANCARIO')
+LANGUAGE plperl STABLE SECURITY DEFINER SET search_path = pg_catalog AS $$
+    my $tela = $_SHARED{zepra_tela};
+    return (defined $tela && $tela ne '') ? $tela : 'TF_EXTRATOBANCARIO';
 $$;
 
 -- Null when the login has no row for the screen; the most restrictive row

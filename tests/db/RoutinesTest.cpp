@@ -155,6 +155,13 @@ TEST_F(RoutinesTest, CompanyIsNullUntilSetAndBelongsToItsSession)
                {{QStringLiteral("empresa"), 2.0}});
     EXPECT_EQ(other.call(getEmpresa).toDouble(), 2.0);
     EXPECT_EQ(session.call(getEmpresa).toDouble(), 7.0);
+
+    // Session memory, not transaction state: a rollback keeps the company.
+    session.database().startTransaction();
+    session.call(QStringLiteral("zepra.pkg_zepra.set_empresa"), {QStringLiteral(":empresa")},
+                 {{QStringLiteral("empresa"), 3.0}});
+    session.database().rollback();
+    EXPECT_EQ(session.call(getEmpresa).toDouble(), 3.0);
 }
 
 TEST_F(RoutinesTest, PermissionFlagsFollowLoginAndScreen)
