@@ -18,26 +18,6 @@ constexpr QChar kThousandSeparator = QLatin1Char('.');
 const QString kShortDate = QStringLiteral("dd/MM/yyyy");
 const QString kDateTime = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
-bool isIntegerType(int type)
-{
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isFloatType(int type)
 {
     return type == QMetaType::Double || type == QMetaType::Float;
@@ -326,10 +306,10 @@ QString formatWith(const QVariant &value, const QString &displayFormat)
     if (value.isNull())
         return {};
     const int type = value.typeId();
-    if (isIntegerType(type) || isFloatType(type)) {
+    if (Field::isIntegerType(type) || isFloatType(type)) {
         if (!displayFormat.isEmpty())
             return formatNumber(value.toDouble(), displayFormat);
-        return isIntegerType(type) ? value.toString() : plainNumber(value.toDouble());
+        return Field::isIntegerType(type) ? value.toString() : plainNumber(value.toDouble());
     }
     switch (type) {
     case QMetaType::QDate:
@@ -359,7 +339,7 @@ Field::Field(Query *query, int index, const QString &name, QMetaType::Type type)
 
 bool Field::isNumeric() const
 {
-    return isIntegerType(m_type) || isFloatType(m_type);
+    return Field::isIntegerType(m_type) || isFloatType(m_type);
 }
 
 bool Field::isDateTime() const
@@ -553,6 +533,26 @@ bool Field::asBoolean() const
 bool Field::blobModified() const
 {
     return isBlob() && m_query->currentBlobModified(m_index);
+}
+
+bool Field::isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace zepra::db

@@ -65,6 +65,8 @@ public:
     // (or a blank text when the type is not text); ok is false when the
     // value has no such reading.
     static QVariant convert(const QVariant &value, QMetaType::Type type, bool *ok = nullptr);
+    // Whether a Qt value type holds a whole number.
+    static bool isIntegerType(int type);
 
 private:
     Query *m_query;

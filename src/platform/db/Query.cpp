@@ -91,19 +91,9 @@ QMetaType::Type sqliteDeclaredType(const char *declared)
 // that both engines give the same types.
 QMetaType::Type driverType(int type)
 {
-    switch (type) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
+    if (Field::isIntegerType(type))
         return QMetaType::LongLong;
+    switch (type) {
     case QMetaType::Float:
         return QMetaType::Double;
     case QMetaType::UnknownType:
