@@ -1,0 +1,89 @@
+#include "Dialogs.h"
+
+#include <QMessageBox>
+#include <QAbstractButton>
+
+namespace zepra::ui {
+namespace {
+
+// QMessageBox with the captions and buttons of a Brazilian Portuguese desktop,
+// whatever language Qt itself was built for.
+class MessageBoxDialogs final : public Dialogs {
+public:
+    Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent) override
+    {
+        QMessageBox box(parent);
+        switch (kind) {
+        case Kind::Error:
+            box.setIcon(QMessageBox::Critical);
+            box.setWindowTitle(QStringLiteral("Erro"));
+            break;
+        case Kind::Warning:
+            box.setIcon(QMessageBox::Warning);
+            box.setWindowTitle(QStringLiteral("Aviso"));
+            break;
+        case Kind::Information:
+            box.setIcon(QMessageBox::Information);
+            box.setWindowTitle(QStringLiteral("Informação"));
+            break;
+        case Kind::Confirmation:
+            box.setIcon(QMessageBox::Question);
+            box.setWindowTitle(QStringLiteral("Confirmação"));
+            break;
+        }
+        box.setText(text);
+        if (buttons == NoButton)
+            buttons = Ok;
+
+        struct Choice {
+            Button button;
+            QMessageBox::StandardButton standard;
+            const char *caption;
+        };
+        static const Choice choices[] = {
+            {Yes, QMessageBox::Yes, "&Sim"},
+            {No, QMessageBox::No, "&Não"},
+            {Ok, QMessageBox::Ok, "OK"},
+            {Cancel, QMessageBox::Cancel, "Cancelar"},
+        };
+        QMessageBox::StandardButtons standard;
+        for (const Choice &choice : choices)
+            if (buttons.testFlag(choice.button))
+                standard |= choice.standard;
+        box.setStandardButtons(standard);
+        for (const Choice &choice : choices)
+            if (QAbstractButton *b = box.button(choice.standard))
+                b->setText(QString::fromUtf8(choice.caption));
+        // Esc or the title bar give the way out the buttons offer (Cancel, No).
+        const int clicked = box.exec();
+        for (const Choice &choice : choices)
+            if (clicked == choice.standard)
+                return choice.button;
+        return buttons.testFlag(Cancel) ? Cancel : buttons.testFlag(No) ? No : Ok;
+    }
+};
+
+Dialogs *&installed()
+{
+    static Dialogs *dialogs = nullptr;
+    return dialogs;
+}
+
+} // namespace
+
+Dialogs &Dialogs::instance()
+{
+    if (Dialogs *dialogs = installed())
+        return *dialogs;
+    static MessageBoxDialogs boxes;
+    return boxes;
+}
+
+Dialogs *Dialogs::setInstance(Dialogs *dialogs)
+{
+    Dialogs *previous = installed();
+    installed() = dialogs;
+    return previous;
+}
+
+} // namespace zepra::ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFlags>
+#include <QString>
+
+class QWidget;
+
+namespace zepra::ui {
+
+// The message boxes of the library go through this one service, so tests can
+// script the answers and read what a user would have seen.
+class Dialogs {
+public:
+    enum class Kind { Error, Warning, Information, Confirmation };
+    enum Button { NoButton = 0x0, Ok = 0x1, Cancel = 0x2, Yes = 0x4, No = 0x8 };
+    Q_DECLARE_FLAGS(Buttons, Button)
+
+    virtual ~Dialogs() = default;
+
+    // Shows text and returns the button the user chose.
+    virtual Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr) = 0;
+
+    // The service in use: the message boxes, unless something was installed.
+    static Dialogs &instance();
+    // Installs a service (nullptr puts the message boxes back); returns the
+    // one that was in use.
+    static Dialogs *setInstance(Dialogs *dialogs);
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
+
+// Short form for the common case.
+inline Dialogs::Button message(Dialogs::Kind kind, const QString &text, Dialogs::Buttons buttons,
+                               QWidget *parent = nullptr)
+{
+    return Dialogs::instance().message(kind, text, buttons, parent);
+}
+
+} // namespace zepra::ui

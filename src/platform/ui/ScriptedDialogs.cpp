@@ -1,0 +1,30 @@
+#include "ScriptedDialogs.h"
+
+#include <stdexcept>
+
+namespace zepra::ui {
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::setInstance(this)) {}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    Dialogs::setInstance(m_previous);
+}
+
+Dialogs::Button ScriptedDialogs::message(Kind kind, const QString &text, Buttons buttons, QWidget *)
+{
+    m_messages.push_back({kind, text, buttons});
+    if (!m_answers.empty()) {
+        const Button answer = m_answers.front();
+        m_answers.pop_front();
+        return answer;
+    }
+    for (Button only : {Ok, Cancel, Yes, No})
+        if (buttons == only)
+            return only;
+    if (buttons == NoButton)
+        return Ok;
+    throw std::logic_error("No answer queued for the question: " + text.toStdString());
+}
+
+} // namespace zepra::ui

@@ -1,0 +1,46 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="pt_BR">
+<context>
+    <name>zepra::host::TF_Erro</name>
+    <message>
+        <source>Mensagem</source>
+        <translation>Message</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::TF_PesquisaGlobal</name>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::TF_PesquisaGlobal2</name>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::TF_PesquisaGlobal5</name>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::TF_PesquisaGlobal5Report</name>
+    <message>
+        <source>Pesquisa</source>
+        <translation>Search</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::statement::TF_ExtratoBancario</name>
+    <message>
+        <source>Lançamento de Extrato Bancário</source>
+        <translation>Bank Statement Entry</translation>
+    </message>
+</context>
+</TS>
