@@ -8,7 +8,7 @@ namespace zepra::db {
 
 QString PostgresDialect::serverDateTime() const
 {
-    return QStringLiteral("LOCALTIMESTAMP(0)");
+    return QStringLiteral("date_trunc('second', LOCALTIMESTAMP)");
 }
 
 QString PostgresDialect::currentUser() const
