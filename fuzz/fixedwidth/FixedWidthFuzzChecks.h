@@ -1,0 +1,26 @@
+#pragma once
+
+#include "src/import/readers/FixedWidthTokenizer.h"
+
+#include <cmath>
+
+// What every read must give, whatever the bytes: a refusal that says where,
+// or entries in file order with a day and an amount that can be staged.
+inline void checkFixedWidthRead(const zepra::import::FixedWidthReadResult &result)
+{
+    if (!result.ok()) {
+        if (result.error->line < 1 || result.error->message.isEmpty() || !result.statement.entries.isEmpty())
+            __builtin_trap();
+        return;
+    }
+    const auto &statement = result.statement;
+    if (!std::isfinite(statement.saldoInicial) || !(statement.totalDebito >= 0) || !(statement.totalCredito >= 0))
+        __builtin_trap();
+    int previousLine = 0;
+    for (const auto &entry : statement.entries) {
+        if (entry.line <= previousLine || !entry.dataLancamento.isValid() || !(entry.valor >= 0)
+            || !std::isfinite(entry.valor) || entry.tipo.size() != 1)
+            __builtin_trap();
+        previousLine = entry.line;
+    }
+}

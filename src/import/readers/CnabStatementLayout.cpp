@@ -1,0 +1,141 @@
+#include "CnabStatementLayout.h"
+
+#include <array>
+
+namespace zepra::import {
+
+namespace {
+
+// What differs between the variants in the detail record and its insert.
+struct DetailVariation {
+    int historyFirst;
+    int historyLast;
+    int documentFirst;
+    int documentLast;
+    TextRule documentRule;
+    TextRule agencyDigitRule;
+};
+
+constexpr DetailVariation kGenericDetail{181, 201, 202, 240, TextRule::Trim, TextRule::BlankIsNull};
+constexpr DetailVariation kBradescoDetail{177, 201, 212, 221, TextRule::NoLeadingZeros, TextRule::AsIs};
+constexpr DetailVariation kSofisaDetail{177, 201, 202, 211, TextRule::NoLeadingZeros, TextRule::AsIs};
+
+constexpr std::array<FieldSpec, 10> detailFields(const DetailVariation &v)
+{
+    return {{
+        {Field::Banco, 1, 3, Conversion::Number},
+        {Field::Agencia, 53, 57, Conversion::Number},
+        {Field::DigitoAgencia, 58, 58, Conversion::Text, v.agencyDigitRule},
+        {Field::Conta, 59, 70, Conversion::Number},
+        {Field::DigitoConta, 71, 71, Conversion::Text},
+        {Field::DataLancamento, 143, 150, Conversion::DateDdMmYyyy},
+        {Field::Valor, 151, 168, Conversion::Cents},
+        {Field::Tipo, 169, 169, Conversion::Text},
+        {Field::Historico, v.historyFirst, v.historyLast, Conversion::UpperText, TextRule::Trim},
+        {Field::NumeroDocumento, v.documentFirst, v.documentLast, Conversion::Text, v.documentRule},
+    }};
+}
+
+constexpr FieldSpec kLotHeader[] = {
+    {Field::SaldoInicial, 151, 168, Conversion::Cents},
+    {Field::SaldoDevedor, 169, 169, Conversion::DebitFlag},
+};
+
+constexpr FieldSpec kLotTrailer[] = {
+    {Field::TotalDebito, 177, 194, Conversion::Cents},
+    {Field::TotalCredito, 195, 212, Conversion::Cents},
+};
+
+constexpr auto kGenericFields = detailFields(kGenericDetail);
+constexpr auto kBradescoFields = detailFields(kBradescoDetail);
+constexpr auto kSofisaFields = detailFields(kSofisaDetail);
+
+constexpr RecordSpec kGenericRecords[] = {{'1', kLotHeader}, {'3', kGenericFields}, {'5', kLotTrailer}};
+constexpr RecordSpec kBradescoRecords[] = {{'1', kLotHeader}, {'3', kBradescoFields}, {'5', kLotTrailer}};
+constexpr RecordSpec kSofisaRecords[] = {{'1', kLotHeader}, {'3', kSofisaFields}, {'5', kLotTrailer}};
+
+constexpr int kLineLength = 240;
+constexpr int kTypePosition = 8;
+
+} // namespace
+
+CnabVariant CnabStatementLayout::variantForBank(const QString &bankCodeText)
+{
+    if (bankCodeText == QLatin1String("237"))
+        return CnabVariant::Bradesco;
+    if (bankCodeText == QLatin1String("637"))
+        return CnabVariant::Sofisa;
+    return CnabVariant::Generic;
+}
+
+const FixedWidthLayout &CnabStatementLayout::layout(CnabVariant variant)
+{
+    static const FixedWidthLayout generic{kLineLength, kTypePosition, kGenericRecords};
+    static const FixedWidthLayout bradesco{kLineLength, kTypePosition, kBradescoRecords};
+    static const FixedWidthLayout sofisa{kLineLength, kTypePosition, kSofisaRecords};
+    switch (variant) {
+    case CnabVariant::Bradesco:
+        return bradesco;
+    case CnabVariant::Sofisa:
+        return sofisa;
+    case CnabVariant::Generic:
+        break;
+    }
+    return generic;
+}
+
+const FixedWidthImportRules &CnabStatementLayout::rules(CnabVariant variant)
+{
+    static const FixedWidthImportRules generic{
+        QStringLiteral("PRG# 26216"), true, std::nullopt, QString(),
+        QStringLiteral(" e Banco %1. "), QStringLiteral(" e Banco %1. ")};
+    // The two spaces around the second text are the unit's own.
+    static const FixedWidthImportRules bradesco{
+        QStringLiteral("PRG# 26216"), false, 237,
+        QStringLiteral("Verificar se o banco informado no arquivo é o 237 - Bradesco. "),
+        QStringLiteral(" e Banco 237. "), QStringLiteral("  e Banco 237.  ")};
+    static const FixedWidthImportRules sofisa{
+        QStringLiteral("PRG# 0000"), true, 637,
+        QStringLiteral("Verificar se o banco informado no arquivo é o 637 - Sofisa. "),
+        QStringLiteral(" e Banco 637. "), QStringLiteral(" e Banco 637. ")};
+    switch (variant) {
+    case CnabVariant::Bradesco:
+        return bradesco;
+    case CnabVariant::Sofisa:
+        return sofisa;
+    case CnabVariant::Generic:
+        break;
+    }
+    return generic;
+}
+
+FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayView bytes)
+{
+    FixedWidthReadResult result;
+    FixedWidthStatement &statement = result.statement;
+    // Nearly every line of a statement is an entry.
+    statement.entries.reserve(bytes.size() / (layout(variant).lineLength + 1));
+    const FixedWidthTokenizer tokenizer(layout(variant));
+    result.error = tokenizer.read(bytes, [&statement](const FixedWidthRecord &record) {
+        switch (record.type()) {
+        case '1': {
+            // A later lot replaces an earlier one's values.
+            const double balance = record.number(Field::SaldoInicial);
+            statement.saldoInicial = record.flag(Field::SaldoDevedor) && balance != 0 ? -balance : balance;
+            break;
+        }
+        case '5':
+            statement.totalDebito = record.number(Field::TotalDebito);
+            statement.totalCredito = record.number(Field::TotalCredito);
+            break;
+        case '3':
+            statement.entries.append(record.entry());
+            break;
+        }
+    });
+    if (result.error)
+        result.statement = FixedWidthStatement();
+    return result;
+}
+
+} // namespace zepra::import

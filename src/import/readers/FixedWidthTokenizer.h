@@ -1,0 +1,181 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <variant>
+
+// Reading of the fixed-width statement files (CNAB 240 and the 200-column
+// TXT): a layout is a table of fields, and FixedWidthTokenizer is the one
+// piece of code that reads any of them.
+namespace zepra::import {
+
+// Where a field of a record goes. The first ten are the staging columns of an
+// entry; the file-level ones come from balance and trailer records; the last
+// two are read only to derive an entry column.
+enum class Field {
+    Banco,
+    Agencia,
+    DigitoAgencia,
+    Conta,
+    DigitoConta,
+    DataLancamento,
+    Valor,
+    Tipo,
+    Historico,
+    NumeroDocumento,
+    SaldoInicial,
+    SaldoDevedor,
+    TotalDebito,
+    TotalCredito,
+    Categoria,
+    DocumentoAlternativo,
+};
+inline constexpr int FieldCount = int(Field::DocumentoAlternativo) + 1;
+
+// Name of a field in diagnostics: the staging column it feeds.
+QString fieldName(Field field);
+
+enum class Conversion {
+    Number,       // digits, blanks around them allowed
+    Cents,        // the same, the last two digits being decimals
+    Text,         // as in the file
+    UpperText,    // upper case
+    DateDdMmYyyy, // day, month, four-digit year
+    DateDdMmYy,   // day, month and a two-digit year that always gets "20" in front
+    DebitFlag,    // "D" marks a debit; any other character does not
+};
+
+// What the staging insert did to a text. On the server the system was written
+// for an empty text is null, so a rule that leaves nothing gives no value.
+enum class TextRule {
+    AsIs,
+    Trim,            // blanks off both ends, like TRIM(x)
+    NoLeadingZeros,  // leading '0' characters off, like LTRIM(x, '0'); blanks stay
+    BlankIsNull,     // a single blank is no value, like DECODE(x, ' ', NULL, x)
+};
+std::optional<QString> applyTextRule(TextRule rule, QStringView text);
+
+struct FieldSpec {
+    Field target;
+    int first; // position counted from 1
+    int last;  // inclusive
+    Conversion conversion;
+    TextRule rule = TextRule::AsIs; // texts only
+};
+
+struct RecordSpec {
+    char type;                       // character at the layout's type position
+    std::span<const FieldSpec> fields;
+};
+
+struct FixedWidthLayout {
+    int lineLength;
+    int typePosition;                  // counted from 1
+    std::span<const RecordSpec> records; // types not listed are skipped
+};
+
+// A fault that stops a read, for the user and for diagnostics.
+struct ReadError {
+    QString message; // what the user is shown
+    int line = 0;    // counted from 1
+    QString field;   // column the failing value was meant for; empty for the structure check
+};
+
+// One staging row as the insert would store it; nullopt is a null column.
+struct StatementEntry {
+    int line = 0; // line of the file it came from
+    double banco = 0;
+    double agencia = 0;
+    std::optional<QString> digitoAgencia;
+    double conta = 0;
+    std::optional<QString> digitoConta;
+    QDate dataLancamento;
+    double valor = 0; // positive, two decimals
+    QString tipo;     // "C" or "D"
+    std::optional<QString> historico;
+    std::optional<QString> numeroDocumento;
+};
+
+// What a fixed-width reader gives the importer. The three file values come
+// from the whole file: the importer's period filter picks entries, never
+// changes them.
+struct FixedWidthStatement {
+    double saldoInicial = 0; // negative when the file marks a debit balance
+    double totalDebito = 0;
+    double totalCredito = 0;
+    QList<StatementEntry> entries; // every entry record, in file order
+};
+
+struct FixedWidthReadResult {
+    FixedWidthStatement statement; // empty when error is set
+    std::optional<ReadError> error;
+
+    bool ok() const { return !error.has_value(); }
+};
+
+// What an importer needs besides the read rows: the per-format texts and
+// switches of its staging and validation statements.
+struct FixedWidthImportRules {
+    QString sqlTag;              // comment body for its statements, empty for none
+    bool insertCommits = false;  // the staging insert block ends with "commit;"
+    std::optional<int> bankCode; // rows of another bank raise kind "B"
+    QString bankCodeSolution;    // solution of that inconsistency
+    // Endings of the solutions of validation orders 5 and 7; "%1" stands for
+    // the bank code text the import dialog passes.
+    QString historyBankText;
+    QString speciesBankText;
+
+    QString solutionBankText(int order, const QString &bankCodeText) const;
+};
+
+using FieldValue = std::variant<std::monostate, double, std::optional<QString>, QDate, bool>;
+
+// The converted fields of one record.
+class FixedWidthRecord {
+public:
+    int line() const { return m_line; }
+    char type() const { return m_type; }
+
+    double number(Field field) const;
+    std::optional<QString> text(Field field) const;
+    QDate date(Field field) const;
+    bool flag(Field field) const;
+
+    // The entry columns this record carries; others keep their defaults.
+    StatementEntry entry() const;
+
+private:
+    friend class FixedWidthTokenizer;
+    int m_line = 0;
+    char m_type = 0;
+    std::array<FieldValue, FieldCount> m_values;
+};
+
+class FixedWidthTokenizer {
+public:
+    // The layout is kept by reference: layouts are static tables.
+    explicit FixedWidthTokenizer(const FixedWidthLayout &layout) : m_layout(layout) {}
+
+    // Checks every line's length first ("Estrutura do arquivo inválida!" for
+    // the first that is wrong), then converts each record of a listed type
+    // and hands it to onRecord, in file order. Stops at the first value that
+    // does not convert. Never throws.
+    std::optional<ReadError> read(QByteArrayView bytes,
+                                  const std::function<void(const FixedWidthRecord &)> &onRecord) const;
+
+    // One field's text converted; nullopt when it does not convert.
+    static std::optional<FieldValue> convert(QStringView text, Conversion conversion, TextRule rule);
+
+private:
+    const FixedWidthLayout &m_layout;
+};
+
+} // namespace zepra::import

@@ -1,0 +1,84 @@
+#include "TxtStatementLayout.h"
+
+#include <cmath>
+
+namespace zepra::import {
+
+namespace {
+
+constexpr FieldSpec kBalance[] = {
+    {Field::SaldoInicial, 87, 104, Conversion::Cents},
+    {Field::SaldoDevedor, 105, 105, Conversion::DebitFlag},
+};
+
+// Letter case of the history is kept; the document's leading zeros go after
+// the fallback below has looked at the raw text.
+constexpr FieldSpec kEntry[] = {
+    {Field::Agencia, 18, 20, Conversion::Number},
+    {Field::DigitoAgencia, 21, 21, Conversion::Text},
+    {Field::Conta, 22, 40, Conversion::Number},
+    {Field::DigitoConta, 41, 41, Conversion::Text},
+    {Field::Categoria, 43, 45, Conversion::Number},
+    {Field::Historico, 50, 74, Conversion::Text, TextRule::Trim},
+    {Field::NumeroDocumento, 75, 80, Conversion::Text},
+    {Field::DataLancamento, 81, 86, Conversion::DateDdMmYy},
+    {Field::Valor, 87, 104, Conversion::Cents},
+    {Field::Banco, 192, 194, Conversion::Number},
+    {Field::DocumentoAlternativo, 195, 200, Conversion::Text},
+};
+
+constexpr RecordSpec kRecords[] = {{'1', kBalance}, {'2', kEntry}};
+
+constexpr int kFirstCreditCategory = 200;
+
+} // namespace
+
+const FixedWidthLayout &TxtStatementLayout::layout()
+{
+    static const FixedWidthLayout layout{200, 1, kRecords};
+    return layout;
+}
+
+const FixedWidthImportRules &TxtStatementLayout::rules()
+{
+    static const FixedWidthImportRules rules{QString(), false, std::nullopt, QString(),
+                                             QStringLiteral(" e Banco %1. "), QStringLiteral(" e Banco %1. ")};
+    return rules;
+}
+
+FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes)
+{
+    FixedWidthReadResult result;
+    FixedWidthStatement &statement = result.statement;
+    // Summed in whole cents, so that many entries add up without drift.
+    double debitCents = 0;
+    double creditCents = 0;
+    // Nearly every line of a statement is an entry.
+    statement.entries.reserve(bytes.size() / (layout().lineLength + 1));
+    const FixedWidthTokenizer tokenizer(layout());
+    result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
+        if (record.type() == '1') {
+            const double balance = record.number(Field::SaldoInicial);
+            statement.saldoInicial = record.flag(Field::SaldoDevedor) && balance != 0 ? -balance : balance;
+            return;
+        }
+        StatementEntry entry = record.entry();
+        const bool credit = record.number(Field::Categoria) >= kFirstCreditCategory;
+        entry.tipo = credit ? QStringLiteral("C") : QStringLiteral("D");
+        std::optional<QString> document = record.text(Field::NumeroDocumento);
+        if (document == QLatin1String("000000"))
+            document = record.text(Field::DocumentoAlternativo);
+        entry.numeroDocumento = document ? applyTextRule(TextRule::NoLeadingZeros, *document) : std::nullopt;
+        (credit ? creditCents : debitCents) += std::round(entry.valor * 100);
+        statement.entries.append(std::move(entry));
+    });
+    if (result.error) {
+        result.statement = FixedWidthStatement();
+        return result;
+    }
+    statement.totalDebito = debitCents / 100;
+    statement.totalCredito = creditCents / 100;
+    return result;
+}
+
+} // namespace zepra::import
