@@ -24,6 +24,9 @@ public:
     // The number formatted as with the server format "09": a sign position
     // (a blank for positive values) and at least two digits.
     virtual QString twoDigitCode(const QString &expression) const = 0;
+    // The text expression compared by code point, as the original server
+    // orders text, whatever collation the database was created with.
+    virtual QString codePointOrder(const QString &expression) const = 0;
     // A literal for the given day.
     virtual QString dateLiteral(const QDate &day) const = 0;
     // The expression rounded to two decimals, as money is.

@@ -27,6 +27,11 @@ QString PostgresDialect::twoDigitCode(const QString &expression) const
     return QStringLiteral("to_char(%1, '09')").arg(expression);
 }
 
+QString PostgresDialect::codePointOrder(const QString &expression) const
+{
+    return expression + QStringLiteral(" COLLATE \"C\"");
+}
+
 QString PostgresDialect::dateLiteral(const QDate &day) const
 {
     return QStringLiteral("DATE '") + day.toString(Qt::ISODate) + QLatin1Char('\'');

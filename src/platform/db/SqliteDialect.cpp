@@ -35,6 +35,12 @@ QString SqliteDialect::twoDigitCode(const QString &expression) const
         .arg(expression);
 }
 
+QString SqliteDialect::codePointOrder(const QString &expression) const
+{
+    // SQLite compares texts by code point already.
+    return expression;
+}
+
 QString SqliteDialect::dateLiteral(const QDate &day) const
 {
     return QLatin1Char('\'') + day.toString(Qt::ISODate) + QLatin1Char('\'');

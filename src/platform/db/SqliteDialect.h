@@ -10,6 +10,7 @@ public:
     QString currentUser() const override;
     QString truncateDate(const QString &expression) const override;
     QString twoDigitCode(const QString &expression) const override;
+    QString codePointOrder(const QString &expression) const override;
     QString dateLiteral(const QDate &day) const override;
     QString roundMoney(const QString &expression) const override;
     QString routineName(const QString &qualifiedName) const override;
