@@ -175,6 +175,16 @@ INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, ti
 INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('TAR', 'Tarifa Bancária', 'D', 0);
 INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('FEE', 'Tarifa (OFX)', 'D', 0);
 INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('PAY', 'Pagamento', 'D', 0);
+-- The OFX import takes the first three letters of the transaction type as
+-- the species code (DIRECTDEP and DIRECTDEBIT both give DIR).
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('DIV', 'Dividendos (OFX)', 'C', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('SRV', 'Tarifa de Serviço (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('ATM', 'Saque em Terminal (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('POS', 'Compra com Cartão (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('CAS', 'Saque em Dinheiro (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('DIR', 'Débito Direto (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('REP', 'Pagamento Programado (OFX)', 'D', 0);
+INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo, compensacao) VALUES ('HOL', 'Valor Bloqueado (OFX)', 'D', 0);
 
 INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
 VALUES (1, 'DEPÓSITO EM DINHEIRO', 'DEP', 101, 10, 1, 0, 1, 1, 1);
@@ -200,6 +210,24 @@ INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, 
 VALUES (11, 'DÉBITO AUTOMÁTICO', 'DEB', 205, NULL, 1, 0, 1, 1, 1);
 INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
 VALUES (12, 'CHEQUE DEPOSITADO', 'CH', NULL, NULL, 0, 0, 0, 0, 0);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (13, 'TARIFA DE EXTRATO', 'FEE', 201, 20, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (14, 'DIVIDENDOS RECEBIDOS', 'DIV', 103, 11, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (15, 'TARIFA DE SERVIÇO', 'SRV', 201, 20, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (16, 'SAQUE EM TERMINAL', 'ATM', NULL, NULL, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (17, 'COMPRA COM CARTÃO', 'POS', 202, 20, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (18, 'SAQUE EM DINHEIRO', 'CAS', NULL, NULL, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (19, 'DÉBITO DIRETO', 'DIR', 205, NULL, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (20, 'PAGAMENTO PROGRAMADO', 'REP', 202, 21, 1, 0, 0, 1, 1);
+INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao, codigo_especie_movimento, codigo_empenho, codigo_objeto_custo, gerar_movimento_bancario, gera_credito_indefinido, permite_alterar_especie, permite_alterar_empenho, permite_alterar_objeto_custo)
+VALUES (21, 'VALOR BLOQUEADO', 'HOL', NULL, NULL, 1, 0, 0, 1, 1);
 
 -- How each bank's texts map to the histories: forma 0 exact, 1 prefix;
 -- the BB "DOC RECEBIDO" mapping is switched off (atualiza_extrato 0).
@@ -243,6 +271,18 @@ INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_ex
 VALUES (19, 33, 'DEPOSITO', 1, 1, NULL, 1);
 INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
 VALUES (20, 104, 'DEB AUTOMATICO', 1, NULL, 11, 1);
+-- Sofisa and Sicredi: what the import fixtures need; the Sofisa redemption
+-- mapping is switched off.
+INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
+VALUES (21, 637, 'TARIFA', 1, NULL, 2, 1);
+INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
+VALUES (22, 637, 'TED RECEBIDA', 1, 6, NULL, 1);
+INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
+VALUES (23, 637, 'RESGATE APLICACAO', 0, 8, NULL, 0);
+INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
+VALUES (24, 748, 'DEPOSITO', 0, 1, NULL, 1);
+INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)
+VALUES (25, 748, 'TARIFA', 1, NULL, 2, 1);
 
 -- Statements -------------------------------------------------------------------
 -- BB Centro: reconciled manual (3 Nov), divergent imported (4 Nov), open

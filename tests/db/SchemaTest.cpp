@@ -48,7 +48,7 @@ TEST_F(SchemaTest, DemoDataLoadsWhole)
         {"zepra_fis.empresa", 2},
         {"zepra_fin.banco", 7},
         {"zepra_fin.conta_corrente", 9},
-        {"zepra_fin.historico_conciliacao_extrato", 20},
+        {"zepra_fin.historico_conciliacao_extrato", 25},
         {"zepra_fin.extrato_bancario", 9},
         {"zepra_fin.extrato_bancario_item", 21},
         {"zepra.config_zepra", 1},

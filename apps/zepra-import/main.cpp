@@ -1,0 +1,461 @@
+// zepra-import: the statement import without a window, for scheduled
+// imports and scripts. The same engine as the import dialog and its review:
+// file, staging, classification, validation, the history corrections and,
+// when asked, the recording.
+//
+//   zepra-import [--data DIR | --pg CONNINFO] --account ID --layout febraban|ofx|txt
+//                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
+//                [--record] [--json] FILE
+//
+// Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
+// prevent recording; 2 the run stopped with a message; 3 anything else.
+
+#include "db/ServerDatabase.h"
+#include "src/host/DataBaseName.h"
+#include "src/import/FebrabanImport.h"
+#include "src/import/ImportRecording.h"
+#include "src/import/ImportReview.h"
+#include "src/import/ImportRun.h"
+#include "src/import/ImportSql.h"
+#include "src/import/ImportTransaction.h"
+#include "src/import/OfxImport.h"
+#include "src/import/TxtImport.h"
+#include "src/platform/db/Connection.h"
+#include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+using namespace zepra;
+using namespace zepra::import;
+
+namespace {
+
+const QString kConnectionName = QStringLiteral("zepra_import");
+
+enum ExitStatus { Recordable = 0, Inconsistent = 1, StoppedWithMessage = 2, Unexpected = 3 };
+
+// A command line that cannot run.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct HistoryEditArgs {
+    QDate day;
+    QString document; // empty: an entry without document
+    QString oldText;
+    QString newText;
+};
+
+struct Options {
+    QString dataFolder;
+    QString conninfo;
+    double account = 0;
+    ImportLayout layout = ImportLayout::PadraoFebraban;
+    QDate from;
+    QDate to;
+    QList<HistoryEditArgs> edits;
+    bool record = false;
+    bool json = false;
+    QString file;
+};
+
+const char *const kUsage =
+    "uso: zepra-import [--data PASTA | --pg CONNINFO] --account ID --layout febraban|ofx|txt\n"
+    "                  [--from DD/MM/AAAA --to DD/MM/AAAA] [--history-edit DIA DOC ANTIGO NOVO]...\n"
+    "                  [--record] [--json] ARQUIVO\n";
+
+QDate parseDay(const QString &text)
+{
+    const QDate day = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!day.isValid())
+        throw UsageError(QStringLiteral("Data inválida: %1").arg(text).toStdString());
+    return day;
+}
+
+Options parse(const QStringList &args)
+{
+    Options options;
+    bool accountSet = false;
+    bool layoutSet = false;
+    auto value = [&args](int &i, int count = 1) {
+        if (i + count >= args.size())
+            throw UsageError(QStringLiteral("Falta o valor de %1.").arg(args.at(i)).toStdString());
+        QStringList values = args.mid(i + 1, count);
+        i += count;
+        return values;
+    };
+    for (int i = 1; i < args.size(); ++i) {
+        const QString &arg = args.at(i);
+        if (arg == QLatin1String("--data")) {
+            options.dataFolder = value(i).first();
+        } else if (arg == QLatin1String("--pg")) {
+            options.conninfo = value(i).first();
+        } else if (arg == QLatin1String("--account")) {
+            bool ok = false;
+            options.account = value(i).first().toDouble(&ok);
+            if (!ok)
+                throw UsageError("--account espera o número da conta corrente (SEQUENCIAL_CONTA_CORRENTE).");
+            accountSet = true;
+        } else if (arg == QLatin1String("--layout")) {
+            const QString layout = value(i).first().toLower();
+            if (layout == QLatin1String("febraban"))
+                options.layout = ImportLayout::PadraoFebraban;
+            else if (layout == QLatin1String("ofx"))
+                options.layout = ImportLayout::OFX;
+            else if (layout == QLatin1String("txt"))
+                options.layout = ImportLayout::TXT;
+            else
+                throw UsageError(QStringLiteral("Layout desconhecido: %1").arg(layout).toStdString());
+            layoutSet = true;
+        } else if (arg == QLatin1String("--from")) {
+            options.from = parseDay(value(i).first());
+        } else if (arg == QLatin1String("--to")) {
+            options.to = parseDay(value(i).first());
+        } else if (arg == QLatin1String("--history-edit")) {
+            const QStringList v = value(i, 4);
+            options.edits.append({parseDay(v.at(0)), v.at(1), v.at(2), v.at(3)});
+        } else if (arg == QLatin1String("--record")) {
+            options.record = true;
+        } else if (arg == QLatin1String("--json")) {
+            options.json = true;
+        } else if (arg.startsWith(QLatin1String("--"))) {
+            throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(arg).toStdString());
+        } else if (options.file.isEmpty()) {
+            options.file = arg;
+        } else {
+            throw UsageError("Informe um único arquivo.");
+        }
+    }
+    if (!options.dataFolder.isEmpty() && !options.conninfo.isEmpty())
+        throw UsageError("Use --data ou --pg, não os dois.");
+    if (!accountSet || !layoutSet || options.file.isEmpty())
+        throw UsageError("--account, --layout e o arquivo são obrigatórios.");
+    if (options.from.isValid() != options.to.isValid())
+        throw UsageError("--from e --to andam juntos.");
+    return options;
+}
+
+// The embedded database is created with the demo data on first use; without
+// --data it is the one zepra-host uses.
+db::ConnectionSettings connectionSettings(const Options &options)
+{
+    db::ConnectionSettings settings;
+    if (!options.conninfo.isEmpty()) {
+        settings.engine = db::ConnectionSettings::Engine::PostgreSQL;
+        settings.location = options.conninfo;
+        return settings;
+    }
+    QString folder = options.dataFolder;
+    if (folder.isEmpty()) {
+        const QString hostData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+            + QStringLiteral("/zepra/zepra-host/embedded");
+        folder = hostData;
+    }
+    folder = QDir(folder).absolutePath();
+    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("zepra_fin.db")))) {
+        if (QDir(folder).exists() && !QDir(folder).isEmpty())
+            throw UsageError(
+                QStringLiteral("A pasta %1 não está vazia e não tem um banco de dados do Zepra.").arg(folder).toStdString());
+        server::createEmbeddedDatabase(folder);
+    }
+    settings.engine = db::ConnectionSettings::Engine::SQLite;
+    settings.location = folder;
+    settings.userName = QStringLiteral("ZEPRA");
+    return settings;
+}
+
+// The account as the statement list shows it (Q_Conta): active accounts only.
+struct Account {
+    double sequencialAgencia = 0;
+    QString bankCodeText;
+};
+
+std::optional<Account> findAccount(db::Database &database, double sequencialContaCorrente)
+{
+    std::optional<Account> account;
+    forEachRow(database,
+               QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
+                              "  FROM zepra_fin.conta_corrente c\n"
+                              "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
+                              " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
+                              "   AND c.ativa = 'S'"),
+               {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
+                   account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
+               });
+    return account;
+}
+
+std::unique_ptr<ImportFormat> formatFor(db::Database &database, ImportLayout layout, const QString &bankCodeText)
+{
+    switch (layout) {
+    case ImportLayout::PadraoFebraban:
+        return std::make_unique<FebrabanImport>(FebrabanImport::forBank(bankCodeText));
+    case ImportLayout::TXT:
+        return std::make_unique<TxtImport>();
+    case ImportLayout::OFX:
+        return std::make_unique<OfxImport>(database);
+    }
+    return nullptr;
+}
+
+// Everything the run shows, gathered before it is printed.
+struct Report {
+    QList<ImportMessage> messages;
+    QList<QPair<QDate, std::vector<ReviewEntry>>> days;
+    ReviewTotals totals;
+    QList<Inconsistency> inconsistencies;
+    std::vector<RecordedStatement> statements;
+    bool recordingAsked = false;
+};
+
+QString kindName(ImportMessage::Kind kind)
+{
+    switch (kind) {
+    case ImportMessage::Kind::Error:
+        return QStringLiteral("error");
+    case ImportMessage::Kind::Warning:
+        return QStringLiteral("warning");
+    case ImportMessage::Kind::Information:
+        break;
+    }
+    return QStringLiteral("information");
+}
+
+QString kindLabel(ImportMessage::Kind kind)
+{
+    switch (kind) {
+    case ImportMessage::Kind::Error:
+        return QStringLiteral("Erro");
+    case ImportMessage::Kind::Warning:
+        return QStringLiteral("Atenção");
+    case ImportMessage::Kind::Information:
+        break;
+    }
+    return QStringLiteral("Informação");
+}
+
+QJsonObject toJson(const Report &report)
+{
+    QJsonArray messages;
+    for (const ImportMessage &message : report.messages)
+        messages.append(QJsonObject{{"kind", kindName(message.kind)}, {"text", message.text}});
+    QJsonArray days;
+    for (const auto &[day, entries] : report.days) {
+        QJsonArray list;
+        for (const ReviewEntry &e : entries)
+            list.append(QJsonObject{{"historico", e.historico ? QJsonValue(*e.historico) : QJsonValue()},
+                                    {"numero_documento", e.numeroDocumento ? QJsonValue(*e.numeroDocumento) : QJsonValue()},
+                                    {"desc_tipo", e.descTipo},
+                                    {"valor", e.valor},
+                                    {"inconsistencia", e.inconsistencia}});
+        days.append(QJsonObject{{"day", dayText(day)}, {"entries", list}});
+    }
+    QJsonArray inconsistencies;
+    for (const Inconsistency &i : report.inconsistencies)
+        inconsistencies.append(QJsonObject{{"tipo", i.tipo}, {"erro", i.erro}, {"solucao", i.solucao}});
+    QJsonArray statements;
+    for (const RecordedStatement &s : report.statements)
+        statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
+    return QJsonObject{{"messages", messages},
+                       {"days", days},
+                       {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
+                                              {"debito", report.totals.totalDebito},
+                                              {"credito", report.totals.totalCredito}}},
+                       {"inconsistencies", inconsistencies},
+                       {"statements", statements}};
+}
+
+void printText(QTextStream &out, const Report &report)
+{
+    // "###,###,##0.00" with the ERP's Brazilian separators.
+    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    auto money = [&brazil](double value) { return brazil.toString(value, 'f', 2); };
+    for (const ImportMessage &message : report.messages)
+        out << kindLabel(message.kind) << ": " << QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
+            << "\n";
+    for (const auto &[day, entries] : report.days) {
+        out << "\nDia " << dayText(day) << "\n";
+        for (const ReviewEntry &e : entries)
+            out << "  " << e.historico.value_or(QString()) << " | " << e.numeroDocumento.value_or(QString()) << " | "
+                << e.descTipo << " | " << money(e.valor) << " | " << e.inconsistencia << "\n";
+    }
+    if (!report.days.isEmpty())
+        out << "\nTotais: " << report.totals.qtdeLancamento << " lançamentos, débito "
+            << money(report.totals.totalDebito) << ", crédito " << money(report.totals.totalCredito) << "\n";
+    if (!report.inconsistencies.isEmpty()) {
+        out << "\nInconsistências:\n";
+        for (const Inconsistency &i : report.inconsistencies)
+            out << "  " << i.tipo << " | " << i.erro << " | " << i.solucao << "\n";
+    }
+    if (report.recordingAsked && !report.statements.empty()) {
+        out << "\nExtratos gravados:\n";
+        for (const RecordedStatement &s : report.statements)
+            out << "  " << qint64(s.id) << " | " << dayText(s.day) << " | " << s.items << " itens\n";
+    }
+}
+
+void fillReview(Report &report, ImportReview &review)
+{
+    report.days.clear();
+    for (const QDate &day : review.days())
+        report.days.append({day, review.AbreMovimento(day)});
+    report.totals = review.totals();
+    report.inconsistencies = review.inconsistencies();
+}
+
+// The corrections typed on the review's grid: each applies to the rows of
+// its day with that document and history, per account and bank.
+void applyEdit(ImportReview &review, const HistoryEditArgs &args)
+{
+    const std::optional<QString> document =
+        args.document.isEmpty() ? std::nullopt : std::optional<QString>(args.document);
+    QList<QPair<double, double>> done;
+    for (const ReviewEntry &entry : review.AbreMovimento(args.day)) {
+        if (entry.numeroDocumento != document || entry.historico.value_or(QString()) != args.oldText)
+            continue;
+        const QPair<double, double> key{entry.conta, entry.banco};
+        if (done.contains(key))
+            continue;
+        done.append(key);
+        review.applyHistoryEdit({args.day, document, entry.historico, entry.conta, entry.banco, args.newText});
+        if (review.validationMessage())
+            return;
+    }
+    if (done.isEmpty())
+        throw UsageError(QStringLiteral("Nenhum lançamento do dia %1 com o documento \"%2\" e o histórico \"%3\".")
+                             .arg(dayText(args.day), args.document, args.oldText)
+                             .toStdString());
+}
+
+int runImport(db::Database &database, const Options &options, Report &report)
+{
+    const std::optional<Account> account = findAccount(database, options.account);
+    if (!account) {
+        report.messages.append(ImportMessage::error(QStringLiteral("Conta não encontrada! Por favor, verifique!")));
+        return StoppedWithMessage;
+    }
+
+    ImportRunContext context;
+    context.Sequencial_Conta_Corrente = options.account;
+    context.sequencial_agencia = account->sequencialAgencia;
+    context.bankCodeText = account->bankCodeText;
+    context.layout = options.layout;
+    context.filePath = options.file;
+    if (options.from.isValid()) {
+        context.periodOption = PeriodOption::SomentePeriodo;
+        context.initialDate = options.from;
+        context.finalDate = options.to;
+    }
+    if (const std::optional<ImportMessage> refused = context.checkBeforeRun()) {
+        report.messages.append(*refused);
+        return StoppedWithMessage;
+    }
+
+    const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
+    const ImportRunResult run = ImportRun(database, context).run(*format);
+    report.messages.append(run.messages);
+    if (run.outcome != ImportRunResult::Outcome::HandedOver)
+        return StoppedWithMessage;
+
+    ImportReview review(database, account->bankCodeText, options.account);
+    review.takeOver(run);
+    for (const HistoryEditArgs &edit : options.edits) {
+        applyEdit(review, edit);
+        if (review.validationMessage()) {
+            report.messages.append(*review.validationMessage());
+            fillReview(report, review);
+            return StoppedWithMessage;
+        }
+    }
+    fillReview(report, review);
+
+    ImportRecording recording(database, options.file);
+    report.recordingAsked = options.record;
+    RecordingResult result;
+    if (options.record) {
+        result = recording.B_GravaClick(review.classified());
+    } else {
+        const std::optional<RecordingResult> blocked = recording.check(review.classified());
+        result.outcome = blocked ? RecordingResult::Outcome::Blocked : RecordingResult::Outcome::Recorded;
+        if (blocked)
+            result.messages = blocked->messages;
+        // Leaving the review without recording.
+        DesfazTransacao(database);
+    }
+    report.messages.append(result.messages);
+    report.statements = result.statements;
+    switch (result.outcome) {
+    case RecordingResult::Outcome::Recorded:
+        return Recordable;
+    case RecordingResult::Outcome::Blocked:
+        return result.messages.isEmpty() ? Inconsistent : StoppedWithMessage;
+    case RecordingResult::Outcome::Cancelled:
+        break;
+    }
+    return StoppedWithMessage;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zepra-import"));
+    QTextStream err(stderr);
+    Options options;
+    try {
+        options = parse(QCoreApplication::arguments());
+    } catch (const UsageError &error) {
+        err << QString::fromUtf8(error.what()) << "\n" << kUsage;
+        return Unexpected;
+    }
+
+    server::installSqliteRoutines();
+    Report report;
+    int status = Unexpected;
+    try {
+        db::openConnection(kConnectionName, connectionSettings(options));
+        db::Database database(host::kDataBase);
+        database.attach(kConnectionName);
+        try {
+            status = runImport(database, options, report);
+        } catch (...) {
+            DesfazTransacao(database);
+            database.detach();
+            throw;
+        }
+        DesfazTransacao(database);
+        database.detach();
+    } catch (const db::DbError &error) {
+        err << error.message() << "\n";
+        db::closeConnection(kConnectionName);
+        return Unexpected;
+    } catch (const std::exception &error) {
+        err << QString::fromUtf8(error.what()) << "\n";
+        db::closeConnection(kConnectionName);
+        return Unexpected;
+    }
+    db::closeConnection(kConnectionName);
+
+    QTextStream out(stdout);
+    if (options.json)
+        out << QJsonDocument(toJson(report)).toJson(QJsonDocument::Indented);
+    else
+        printText(out, report);
+    return status;
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Database;
+class Dialect;
+} // namespace zepra::db
+
+namespace zepra::import {
+
+// One row of the classification: staged entries equal in bank, agency,
+// account, day, document, type, history and classification, summed.
+struct ClassifiedRow {
+    std::optional<double> sequencialContaCorrente; // null: no such account in the registry
+    double banco = 0;
+    std::optional<QString> agencia; // "1234-5": code and digit
+    std::optional<QString> conta;   // "12345-6"
+    double saldoInicial = 0;
+    double totalDebito = 0;
+    double totalCredito = 0;
+    std::optional<QString> digitoConta;
+    double numeroConta = 0;
+    std::optional<double> sequencialAgencia; // null: no such agency in the registry
+    QDate dataLancamento;
+    std::optional<QString> numeroDocumento;
+    double valor = 0;
+    QString tipo;     // "C" or "D"
+    QString descTipo; // "Crédito", "Débito"
+    std::optional<QString> historico; // upper case
+    // From the mapping's side that applies (credit for "C", debit otherwise);
+    // null when no mapping matched.
+    std::optional<double> codigoHistoricoBancario;
+    std::optional<QString> codigoEspecieMovimento;
+    std::optional<double> codigoObjetoCusto;
+    std::optional<double> codigoEmpenho;
+    QString tipoEspecieMovimento;     // empty when unknown
+    QString descTipoEspecieMovimento; // empty when unknown
+    // "Histórico Bancário Crédito" / "Histórico Bancário Débito" when an exact
+    // mapping lacks the side the row needs; null otherwise.
+    std::optional<QString> contaDebitoCredito;
+};
+
+// The classification query Q_TempExtratoBancario: each staged row against
+// the registry (agency, account, the bank's history mapping, the movement
+// species). Three levels: the mapped and unmapped staged rows, their account,
+// and the grouping that sums equal entries; ordered by account, then day.
+class Classification {
+public:
+    static QString sql(const db::Dialect &dialect);
+
+    // Runs the query over the staging table, in its order.
+    static std::vector<ClassifiedRow> run(db::Database &database);
+};
+
+} // namespace zepra::import

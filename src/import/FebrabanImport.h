@@ -1,0 +1,37 @@
+#pragma once
+
+#include "FixedWidthImport.h"
+
+#include "src/import/readers/CnabStatementLayout.h"
+
+namespace zepra::import {
+
+// The FEBRABAN CNAB 240 statement import ("Padrão Febraban"), the ERP's
+// units U_ExtratoBancarioImportacaoPadraoFebraban (generic variant),
+// U_ExtratoBancarioImportacaoBradesco (bank 237) and
+// U_ExtratoBancarioImportacaoSofisa (bank 637). The variants differ only in
+// the layout table and rules of CnabStatementLayout.
+class FebrabanImport : public FixedWidthImport {
+public:
+    explicit FebrabanImport(CnabVariant variant) : m_variant(variant) {}
+
+    // The variant the import dialog picks from the list screen's bank code.
+    static FebrabanImport forBank(const QString &bankCodeText)
+    {
+        return FebrabanImport(CnabStatementLayout::variantForBank(bankCodeText));
+    }
+
+    CnabVariant variant() const { return m_variant; }
+
+protected:
+    const FixedWidthImportRules &rules() const override { return CnabStatementLayout::rules(m_variant); }
+    FixedWidthReadResult read(QByteArrayView bytes) const override
+    {
+        return CnabStatementLayout::read(m_variant, bytes);
+    }
+
+private:
+    CnabVariant m_variant;
+};
+
+} // namespace zepra::import

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "ImportFormat.h"
+
+#include "src/import/readers/FixedWidthTokenizer.h"
+
+#include <QByteArrayView>
+
+namespace zepra::import {
+
+// The importers of the fixed-width layouts (CNAB 240 and TXT) over their
+// pure readers: the first pass reads the whole file (structure check and
+// file values), the second hands over the entries of the period.
+class FixedWidthImport : public ImportFormat {
+public:
+    QString sqlTag() const override { return rules().sqlTag; }
+    bool stagingCommits() const override { return rules().insertCommits; }
+    ValidationTexts validationTexts(const ImportRunContext &context) const override;
+
+    std::optional<ImportMessage> firstPass(const ImportRunContext &context, const ImportPeriod &period) override;
+    void secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage) override;
+
+    // Where the last first pass stopped, for diagnostics (line and field).
+    const std::optional<ReadError> &readError() const { return m_readError; }
+
+protected:
+    virtual const FixedWidthImportRules &rules() const = 0;
+    virtual FixedWidthReadResult read(QByteArrayView bytes) const = 0;
+
+private:
+    FixedWidthStatement m_statement;
+    std::optional<ReadError> m_readError;
+};
+
+} // namespace zepra::import

@@ -1,0 +1,27 @@
+#pragma once
+
+// The statement import engine, widget-free:
+//   ImportRun           the one run skeleton, handing over an ImportRunResult
+//   ImportFormat        what a file format supplies to it (FebrabanImport,
+//                       TxtImport over FixedWidthImport; readers/ read the files)
+//   ImportRunContext    what the import dialog hands a run; ImportPeriod
+//   StagingTables       zepra_fin.temp_extrato_bancario; ErrorRows its error table
+//   Classification      Q_TempExtratoBancario, rows as ClassifiedRow
+//   Validation          the checks and their texts (ValidationTexts per format)
+//   ReconciledDays      key 7 of the key list, DiasConciliados
+//   ExistingStatement   Q_ExtratoBancario
+//   Inconsistencies     Q_Inconsistencias
+//   ImportMessage       what the user is told, as a value
+#include "Classification.h"
+#include "ExistingStatement.h"
+#include "FebrabanImport.h"
+#include "ImportFormat.h"
+#include "ImportMessage.h"
+#include "ImportRun.h"
+#include "ImportRunContext.h"
+#include "ImportTransaction.h"
+#include "Inconsistencies.h"
+#include "ReconciledDays.h"
+#include "StagingTables.h"
+#include "TxtImport.h"
+#include "Validation.h"

@@ -1,0 +1,206 @@
+#include "ImportRecording.h"
+
+#include "ImportReview.h"
+#include "ImportSql.h"
+#include "ImportTransaction.h"
+#include "Inconsistencies.h"
+#include "ReconciledDays.h"
+
+#include "src/host/DatabaseRoutines.h"
+#include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+
+#include <QFile>
+#include <QSqlRecord>
+#include <exception>
+
+namespace zepra::import {
+
+ImportRecording::ImportRecording(db::Database &database, QString filePath)
+    : m_database(database), m_filePath(std::move(filePath))
+{
+}
+
+ImportRecording::~ImportRecording() = default;
+
+ImportMessage ImportRecording::cancelledMessage(const QString &errorText)
+{
+    return ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
+}
+
+ImportMessage ImportRecording::successMessage(const QString &dataConciliada)
+{
+    if (dataConciliada.isEmpty())
+        return ImportMessage::information(QStringLiteral("Arquivo Importado com Sucesso! "));
+    return ImportMessage::information(
+        QStringLiteral("Arquivo Importado com Sucesso!\n ATENÇÃO: este arquivo continha lançamentos do dia ")
+        + dataConciliada
+        + QStringLiteral(" e por isso a conciliação deste dia foi aberta, por favor, verifique o mesmo e o concilie "
+                         "novamente!"));
+}
+
+std::optional<RecordingResult> ImportRecording::check(const std::vector<ClassifiedRow> &rows)
+{
+    RecordingResult blocked;
+    blocked.outcome = RecordingResult::Outcome::Blocked;
+    const std::optional<double> account = rows.empty() ? std::nullopt : rows.front().sequencialContaCorrente;
+
+    const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
+    if (dias.found) {
+        blocked.messages.append(ReconciledDays::cancellationMessage(dias.text));
+        return blocked;
+    }
+    if (const std::optional<ImportMessage> existing = ImportReview::VerificaExtratoImportado(m_database, account)) {
+        blocked.messages.append(*existing);
+        return blocked;
+    }
+    // Recording stays disabled while the list has rows; nothing to say.
+    if (!Inconsistencies::list(m_database).isEmpty())
+        return blocked;
+    return std::nullopt;
+}
+
+RecordingResult ImportRecording::B_GravaClick(const std::vector<ClassifiedRow> &rows)
+{
+    if (std::optional<RecordingResult> blocked = check(rows))
+        return *blocked;
+    return Grava(rows);
+}
+
+RecordingResult ImportRecording::Grava(const std::vector<ClassifiedRow> &rows)
+{
+    RecordingResult result;
+    m_statements.clear();
+    m_dataConciliada.clear();
+    m_itemInsert.reset();
+    m_idExtratoBancario = 0;
+    m_conciliado = false;
+    try {
+        if (!m_database.inTransaction())
+            m_database.startTransaction();
+        m_sequencialContaCorrente = 0;
+        m_dataMovimento = QDate(1, 1, 1);
+        for (const ClassifiedRow &row : rows) {
+            const double account = row.sequencialContaCorrente.value_or(0);
+            if (account != m_sequencialContaCorrente || row.dataLancamento != m_dataMovimento) {
+                m_sequencialContaCorrente = account;
+                m_dataMovimento = row.dataLancamento;
+                LocalizaExtrato(m_dataMovimento);
+            }
+            GravaItem(row);
+        }
+        if (m_database.inTransaction())
+            m_database.commit();
+    } catch (const db::DbError &error) {
+        DesfazTransacao(m_database);
+        result.outcome = RecordingResult::Outcome::Cancelled;
+        result.messages.append(cancelledMessage(error.message()));
+        return result;
+    } catch (const std::exception &error) {
+        DesfazTransacao(m_database);
+        result.outcome = RecordingResult::Outcome::Cancelled;
+        result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
+        return result;
+    }
+    result.outcome = RecordingResult::Outcome::Recorded;
+    result.statements = m_statements;
+    result.messages.append(successMessage(m_dataConciliada.join(QStringLiteral(", "))));
+    return result;
+}
+
+void ImportRecording::LocalizaExtrato(const QDate &day)
+{
+    std::optional<double> id;
+    bool conciliado = false;
+    forEachRow(m_database,
+               QStringLiteral("SELECT E.* FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                              " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
+                              "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+               {{QStringLiteral("data_movimento"), day},
+                {QStringLiteral("sequencial_conta_corrente"), m_sequencialContaCorrente}},
+               [&id, &conciliado](const QSqlQuery &row) {
+                   if (id)
+                       return;
+                   const QSqlRecord record = row.record();
+                   id = numberOf(row.value(record.indexOf(QStringLiteral("id_extrato_bancario"))));
+                   conciliado = row.value(record.indexOf(QStringLiteral("situacao"))).toString() == QLatin1String("C");
+               });
+    m_conciliado = conciliado;
+    if (!id) {
+        GravaExtrato();
+        return;
+    }
+    m_idExtratoBancario = *id;
+    if (m_conciliado)
+        m_dataConciliada.append(dayText(day));
+    m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, day, 0, false, m_conciliado});
+}
+
+const QByteArray &ImportRecording::fileContent()
+{
+    if (!m_file) {
+        QFile file(m_filePath);
+        if (!file.open(QIODevice::ReadOnly))
+            throw db::DbError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_filePath, file.errorString()));
+        m_file = file.readAll();
+    }
+    return *m_file;
+}
+
+void ImportRecording::GravaExtrato()
+{
+    m_idExtratoBancario = host::ProximoSequencial(QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
+    const db::Dialect &dialect = m_database.dialect();
+    PreparedStatement insert(
+        m_database,
+        QStringLiteral("INSERT INTO ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                       "  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO, SITUACAO, ORIGEM)\n"
+                       "VALUES (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, %1, 'A', 'A')")
+            .arg(dialect.truncateDate(QStringLiteral(":DATA_MOVIMENTO"))));
+    insert.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+    insert.setParam(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"), m_sequencialContaCorrente);
+    insert.setParam(QStringLiteral("DATA_MOVIMENTO"), m_dataMovimento);
+    insert.exec();
+
+    // Every statement of the run keeps its own copy of the whole file.
+    PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                                                        "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
+                                                        " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
+    attach.setParam(QStringLiteral("ARQUIVO"), fileContent());
+    attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+    attach.exec();
+
+    m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, m_dataMovimento, 0, true, false});
+}
+
+void ImportRecording::GravaItem(const ClassifiedRow &row)
+{
+    if (!m_itemInsert) {
+        const db::Dialect &dialect = m_database.dialect();
+        m_itemInsert = std::make_unique<PreparedStatement>(
+            m_database,
+            QStringLiteral("INSERT INTO ZEPRA_FIN.EXTRATO_BANCARIO_ITEM\n"
+                       "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
+                       "   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM)\n"
+                       "VALUES (%1, :ID_EXTRATO_BANCARIO, :CODIGO_HISTORICO_BANCARIO, :DOCUMENTO, %2,\n"
+                       "        :CODIGO_ESPECIE_MOVIMENTO, :CODIGO_EMPENHO, :CODIGO_OBJETO_CUSTO, 'A')")
+            .arg(dialect.nextValue(QStringLiteral("zepra_fin.sq_extrato_bancario_item")),
+                 dialect.roundMoney(QStringLiteral(":VALOR"))));
+    }
+    PreparedStatement &insert = *m_itemInsert;
+    // A missing commitment or cost object reads as 0, and 0 is stored as null.
+    auto zeroAsNull = [](const std::optional<double> &code) {
+        return code.value_or(0) == 0 ? numberValue(std::nullopt) : QVariant(*code);
+    };
+    insert.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+    insert.setParam(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), numberValue(row.codigoHistoricoBancario));
+    insert.setParam(QStringLiteral("DOCUMENTO"), textValue(row.numeroDocumento));
+    insert.setParam(QStringLiteral("VALOR"), row.valor);
+    insert.setParam(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), textValue(row.codigoEspecieMovimento));
+    insert.setParam(QStringLiteral("CODIGO_EMPENHO"), zeroAsNull(row.codigoEmpenho));
+    insert.setParam(QStringLiteral("CODIGO_OBJETO_CUSTO"), zeroAsNull(row.codigoObjetoCusto));
+    insert.exec();
+    ++m_statements.back().items;
+}
+
+} // namespace zepra::import

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "Classification.h"
+#include "ImportMessage.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Database;
+}
+
+namespace zepra::import {
+
+class PreparedStatement;
+
+// One statement the recording put items into.
+struct RecordedStatement {
+    double id = 0;
+    double sequencialContaCorrente = 0;
+    QDate day;
+    int items = 0;
+    bool created = false;    // false: it existed already (another user made it meanwhile)
+    bool reconciled = false; // an existing reconciled statement that received items
+};
+
+struct RecordingResult {
+    enum class Outcome {
+        Recorded,       // committed; the import dialog and the review close
+        Blocked,        // refused before writing: a message, or inconsistencies left
+        Cancelled,      // a failure while writing: everything rolled back
+    };
+
+    Outcome outcome = Outcome::Blocked;
+    QList<ImportMessage> messages;
+    std::vector<RecordedStatement> statements; // empty unless Recorded
+
+    bool recorded() const { return outcome == Outcome::Recorded; }
+};
+
+// B_GravaClick of the review: one statement of origin "A" per account and
+// day of the classification, each with the whole file of the run, and its
+// items of origin "A"; in one transaction that commits or rolls back as a
+// whole. Runs on the shared connection, the database "Data_Base".
+class ImportRecording {
+public:
+    // filePath: the file of the run, stored in every statement created.
+    ImportRecording(db::Database &database, QString filePath);
+    ~ImportRecording();
+
+    // The whole recording: the reconciled days, the statements that already
+    // exist for a staged day, the inconsistencies, then Grava.
+    RecordingResult B_GravaClick(const std::vector<ClassifiedRow> &rows);
+
+    // What stops a recording before anything is written (steps before the
+    // writing, read only): nullopt when Grava may run. A Blocked result with
+    // no message means inconsistencies are left.
+    std::optional<RecordingResult> check(const std::vector<ClassifiedRow> &rows);
+
+    // The writing alone, over rows in the classification's order (account,
+    // then day), with the final message.
+    RecordingResult Grava(const std::vector<ClassifiedRow> &rows);
+
+    static ImportMessage cancelledMessage(const QString &errorText);
+    static ImportMessage successMessage(const QString &dataConciliada);
+
+private:
+    void LocalizaExtrato(const QDate &day);
+    void GravaExtrato();
+    void GravaItem(const ClassifiedRow &row);
+    const QByteArray &fileContent();
+
+    db::Database &m_database;
+    QString m_filePath;
+    std::optional<QByteArray> m_file;
+    std::unique_ptr<PreparedStatement> m_itemInsert; // one per recording, reused for every item
+
+    // The statement being written to.
+    double m_sequencialContaCorrente = 0;
+    QDate m_dataMovimento;
+    double m_idExtratoBancario = 0;
+    bool m_conciliado = false;
+    QStringList m_dataConciliada;
+    std::vector<RecordedStatement> m_statements;
+};
+
+} // namespace zepra::import

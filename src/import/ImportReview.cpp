@@ -1,0 +1,199 @@
+#include "ImportReview.h"
+
+#include "ExistingStatement.h"
+#include "ImportRun.h"
+#include "ImportSql.h"
+#include "ReconciledDays.h"
+#include "StagingTables.h"
+#include "Validation.h"
+
+#include "src/platform/db/Database.h"
+
+namespace zepra::import {
+
+namespace {
+
+// A mapping in force of the row's bank matches its history: whole text or
+// beginning (SUBSTR: a mapping text may hold '%' or '_').
+const char *const kMapped = R"(EXISTS (SELECT 1 FROM zepra_fin.historico_conciliacao_extrato m
+                 WHERE m.codigo_banco = t.banco
+                   AND (m.atualiza_extrato IS NULL OR m.atualiza_extrato = 1)
+                   AND m.historico_correspondente <> ''
+                   AND ((m.forma_busca_hist_bancario = 0 AND m.historico_correspondente = UPPER(t.historico))
+                        OR (m.forma_busca_hist_bancario = 1
+                            AND SUBSTR(UPPER(t.historico), 1, LENGTH(m.historico_correspondente))
+                                = m.historico_correspondente))))";
+
+const char *const kErrorOfRow = R"(SELECT 1 FROM zepra_fin.temp_erro_extrato_bancario e
+                 WHERE e.numero_documento = t.numero_documento
+                   AND e.data_movimento = t.data_lancamento)";
+
+// The rows a history edit rewrites: equal to the edited row's old values.
+// An empty text is null on the ERP's server, so null and empty compare equal.
+const char *const kEditedRows = R"( WHERE COALESCE(numero_documento, '') = COALESCE(:old_numero_documento, '')
+   AND COALESCE(historico, '') = COALESCE(:old_historico, '')
+   AND data_lancamento = :old_data_lancamento
+   AND conta = :old_conta
+   AND banco = :old_banco)";
+
+QHash<QString, QVariant> editParams(const HistoryEdit &edit)
+{
+    return {{QStringLiteral("old_numero_documento"), edit.numeroDocumento.value_or(QString())},
+            {QStringLiteral("old_historico"), edit.historicoAntigo.value_or(QString())},
+            {QStringLiteral("old_data_lancamento"), edit.dataLancamento},
+            {QStringLiteral("old_conta"), edit.conta},
+            {QStringLiteral("old_banco"), edit.banco}};
+}
+
+} // namespace
+
+ImportReview::ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente)
+    : m_database(database), m_bankCodeText(std::move(bankCodeText)), m_sequencialContaCorrente(sequencialContaCorrente)
+{
+}
+
+void ImportReview::takeOver(const ImportRunResult &run)
+{
+    m_classified = run.classified;
+    m_inconsistencies = run.inconsistencies;
+    m_validationMessage.reset();
+}
+
+QList<QDate> ImportReview::days()
+{
+    return StagingTables(m_database).stagedDays();
+}
+
+QString ImportReview::movimentoSql()
+{
+    return QStringLiteral("SELECT t.banco, t.conta, t.digito_conta, t.data_lancamento, t.valor, t.tipo,\n"
+                          "       CASE t.tipo WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE t.tipo END desc_tipo,\n"
+                          "       t.historico, t.numero_documento,\n"
+                          "       CASE WHEN %1 THEN 'N'\n"
+                          "            WHEN EXISTS (%2 AND e.historico = t.historico) THEN 'E'\n"
+                          "            WHEN EXISTS (%2 AND e.historico IS NOT NULL) THEN 'I'\n"
+                          "            ELSE 'N' END inconsistencia\n"
+                          "  FROM zepra_fin.temp_extrato_bancario t\n"
+                          " WHERE t.data_lancamento = :data_movimento\n"
+                          " ORDER BY COALESCE(t.historico, ''), COALESCE(t.numero_documento, ''), t.tipo, t.valor")
+        .arg(QLatin1String(kMapped), QLatin1String(kErrorOfRow));
+}
+
+std::vector<ReviewEntry> ImportReview::AbreMovimento(const QDate &day)
+{
+    std::vector<ReviewEntry> entries;
+    forEachRow(m_database, movimentoSql(), {{QStringLiteral("data_movimento"), day}}, [&entries](const QSqlQuery &q) {
+        ReviewEntry entry;
+        entry.banco = numberOf(q.value(0)).value_or(0);
+        entry.conta = numberOf(q.value(1)).value_or(0);
+        entry.digitoConta = textOf(q.value(2));
+        entry.dataLancamento = dayOf(q.value(3));
+        entry.valor = numberOf(q.value(4)).value_or(0);
+        entry.tipo = q.value(5).toString();
+        entry.descTipo = q.value(6).toString();
+        entry.historico = textOf(q.value(7));
+        entry.numeroDocumento = textOf(q.value(8));
+        entry.inconsistencia = q.value(9).toString();
+        entries.push_back(std::move(entry));
+    });
+    return entries;
+}
+
+QString ImportReview::totalSql()
+{
+    return QStringLiteral("SELECT SUM(CASE WHEN t.tipo = 'D' THEN t.valor END) total_debito,\n"
+                          "       SUM(CASE WHEN t.tipo = 'C' THEN t.valor END) total_credito,\n"
+                          "       COUNT(*) qtde_lancamento\n"
+                          "  FROM zepra_fin.temp_extrato_bancario t");
+}
+
+ReviewTotals ImportReview::totals()
+{
+    ReviewTotals totals;
+    forEachRow(m_database, totalSql(), {}, [&totals](const QSqlQuery &q) {
+        totals.totalDebito = numberOf(q.value(0)).value_or(0);
+        totals.totalCredito = numberOf(q.value(1)).value_or(0);
+        totals.qtdeLancamento = q.value(2).toInt();
+    });
+    return totals;
+}
+
+QString ImportReview::historyEditSql()
+{
+    return QStringLiteral("UPDATE zepra_fin.temp_extrato_bancario SET historico = :historico\n")
+        + QLatin1String(kEditedRows);
+}
+
+int ImportReview::applyHistoryEdit(const HistoryEdit &edit)
+{
+    const QHash<QString, QVariant> params = editParams(edit);
+    if (!m_database.inTransaction())
+        m_database.startTransaction();
+    int changed = 0;
+    try {
+        forEachRow(m_database,
+                   QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario") + QLatin1String(kEditedRows),
+                   params, [&changed](const QSqlQuery &q) { changed = q.value(0).toInt(); });
+        PreparedStatement update(m_database, historyEditSql());
+        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+            update.setParam(it.key(), it.value());
+        update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));
+        update.exec();
+        // The commit also makes durable whatever the run left open.
+        m_database.commit();
+    } catch (...) {
+        if (m_database.inTransaction())
+            m_database.rollback();
+        throw;
+    }
+    ValidaImportacao();
+    return changed;
+}
+
+std::optional<ImportMessage> ImportReview::ValidaImportacao()
+{
+    m_validationMessage.reset();
+    if (!m_database.inTransaction())
+        m_database.startTransaction();
+    ErrorRows errors(m_database);
+    errors.clear();
+
+    m_classified = Classification::run(m_database);
+    // The bank code is not checked again: only the header's bank ends the texts.
+    ImportRun::validate(m_database, m_classified, ValidationTexts::forBank(m_bankCodeText), m_sequencialContaCorrente,
+                        errors);
+
+    const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
+    if (dias.found) {
+        // The error rows are durable as they are written in the ERP; what
+        // follows them is rolled back, and nothing does follow them here.
+        m_database.commit();
+        m_inconsistencies = Inconsistencies::list(m_database);
+        m_validationMessage = ReconciledDays::cancellationMessage(dias.text);
+        return m_validationMessage;
+    }
+
+    ImportRun::checkLastStagedDay(m_database, m_classified, StagingTables(m_database).DatasExtrato().last, errors);
+    m_database.commit();
+    m_inconsistencies = Inconsistencies::list(m_database);
+    return std::nullopt;
+}
+
+ImportMessage ImportReview::existingStatementMessage(const QDate &day)
+{
+    return ImportMessage::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + dayText(day)
+                                  + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\n"
+                                                   "para conseguir importa-lo novamete! Por favor, verifique!"));
+}
+
+std::optional<ImportMessage> ImportReview::VerificaExtratoImportado(db::Database &database,
+                                                                    const std::optional<double> &sequencialContaCorrente)
+{
+    for (const QDate &day : StagingTables(database).stagedDays()) {
+        if (ExistingStatement::find(database, sequencialContaCorrente, day))
+            return existingStatementMessage(day);
+    }
+    return std::nullopt;
+}
+
+} // namespace zepra::import

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "Classification.h"
+#include "ImportMessage.h"
+#include "Inconsistencies.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Database;
+class Dialect;
+} // namespace zepra::db
+
+namespace zepra::import {
+
+struct ImportRunResult;
+
+// One staged entry as the review grid shows it (Q_MovimentoExtrato).
+struct ReviewEntry {
+    double banco = 0;
+    double conta = 0;
+    std::optional<QString> digitoConta;
+    QDate dataLancamento;
+    double valor = 0;
+    QString tipo;
+    QString descTipo;
+    std::optional<QString> historico;
+    std::optional<QString> numeroDocumento;
+    // "E" the entry has a species inconsistency of its own history, "I" some
+    // other inconsistency of its document, "N" none.
+    QString inconsistencia;
+};
+
+// Q_Total: over every staged entry.
+struct ReviewTotals {
+    int qtdeLancamento = 0;
+    double totalDebito = 0;
+    double totalCredito = 0;
+};
+
+// A correction of the history text typed on a grid row: it applies to every
+// staged row equal to that row in document, history, day, account and bank.
+struct HistoryEdit {
+    QDate dataLancamento;
+    std::optional<QString> numeroDocumento;
+    std::optional<QString> historicoAntigo;
+    double conta = 0;
+    double banco = 0;
+    QString historicoNovo;
+};
+
+// The review screen's engine (TF_ExtratoBancarioImportacaoExtrato without
+// its widgets): the staged entries day by day, the totals, the history
+// edit with the validation after it, and whether the run may be recorded.
+// Everything runs on the shared connection, the database "Data_Base".
+class ImportReview {
+public:
+    // bankCodeText: the bank as the header shows it (Lbl_Banco);
+    // sequencialContaCorrente: the account chosen in the import dialog.
+    ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente);
+
+    // Takes over what the run handed over: its classification and inconsistencies.
+    void takeOver(const ImportRunResult &run);
+
+    // Q_Data_Inconsistencias: the staged days, ascending (one tab each).
+    QList<QDate> days();
+    // AbreMovimento: the staged entries of a day.
+    std::vector<ReviewEntry> AbreMovimento(const QDate &day);
+    ReviewTotals totals();
+
+    const std::vector<ClassifiedRow> &classified() const { return m_classified; }
+    const QList<Inconsistency> &inconsistencies() const { return m_inconsistencies; }
+    // B_Grava is enabled only when no inconsistency is left.
+    bool canRecord() const { return m_inconsistencies.isEmpty(); }
+
+    // btnAlterarClick: writes the new history into the matching staged rows
+    // and commits (on failure rolls back and lets the error go on), then
+    // ValidaImportacao. Answers how many staged rows changed.
+    int applyHistoryEdit(const HistoryEdit &edit);
+
+    // The validation after an edit, from a clean error table: the checks of
+    // the run but the bank code, the reconciled days (which stop it with
+    // the "Processo Cancelado!" warning) and the last day's statement.
+    std::optional<ImportMessage> ValidaImportacao();
+    // The message of the last ValidaImportacao, if it stopped.
+    const std::optional<ImportMessage> &validationMessage() const { return m_validationMessage; }
+
+    // Every staged day, ascending: the first one the account already has a
+    // statement for, whatever its origin or state, stops the recording.
+    static std::optional<ImportMessage> VerificaExtratoImportado(db::Database &database,
+                                                                 const std::optional<double> &sequencialContaCorrente);
+    static ImportMessage existingStatementMessage(const QDate &day);
+
+    static QString movimentoSql();
+    static QString totalSql();
+    static QString historyEditSql();
+
+private:
+    db::Database &m_database;
+    QString m_bankCodeText;
+    double m_sequencialContaCorrente;
+    std::vector<ClassifiedRow> m_classified;
+    QList<Inconsistency> m_inconsistencies;
+    std::optional<ImportMessage> m_validationMessage;
+};
+
+} // namespace zepra::import

@@ -1,0 +1,156 @@
+#include "ImportRun.h"
+
+#include "ExistingStatement.h"
+#include "ImportTransaction.h"
+#include "ReconciledDays.h"
+#include "StagingTables.h"
+#include "Validation.h"
+
+#include "src/platform/db/Database.h"
+
+namespace zepra::import {
+
+std::map<QDate, std::vector<ClassifiedRow>> ImportRunResult::rowsByDay() const
+{
+    std::map<QDate, std::vector<ClassifiedRow>> days;
+    for (const ClassifiedRow &row : classified)
+        days[row.dataLancamento].push_back(row);
+    return days;
+}
+
+ImportRun::ImportRun(db::Database &database, ImportRunContext context)
+    : m_database(database), m_context(std::move(context))
+{
+}
+
+namespace {
+
+// The ERP commits the staging rows of some formats one by one and every
+// error row as it writes it, so those rows outlive a rollback of the run.
+// Here they are made durable once, when the run ends, which leaves the
+// tables as the ERP left them with one commit instead of one per row.
+class Durability {
+public:
+    Durability(db::Database &database, bool stagingCommits) : m_database(database), m_stagingCommits(stagingCommits) {}
+
+    bool needed(const StagingTables &staging, const ErrorRows &errors) const
+    {
+        return (m_stagingCommits && staging.insertedCount() > 0) || errors.insertedCount() > 0;
+    }
+
+    // Commits when needed; reopen starts the transaction the review goes on in.
+    void settle(const StagingTables &staging, const ErrorRows &errors, bool reopen)
+    {
+        if (!needed(staging, errors) || !m_database.inTransaction())
+            return;
+        m_database.commit();
+        if (reopen)
+            m_database.startTransaction();
+    }
+
+private:
+    db::Database &m_database;
+    bool m_stagingCommits;
+};
+
+ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome outcome = ImportRunResult::Outcome::Stopped)
+{
+    ImportRunResult result;
+    result.outcome = outcome;
+    result.messages.append(message);
+    return result;
+}
+
+} // namespace
+
+ImportRunResult ImportRun::run(ImportFormat &format)
+{
+    // 1. The run's transaction, in place of whatever an earlier run left open.
+    ReiniciaTransacao(m_database);
+
+    // 2. Period.
+    const ImportPeriod period = ImportPeriod::of(m_context);
+
+    // 3. First pass: the file's structure and its file-level values.
+    if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period)) {
+        DesfazTransacao(m_database);
+        return stopped(*refused);
+    }
+
+    StagingTables staging(m_database, format.sqlTag());
+    ErrorRows errors(m_database, format.cutsErrorDocument() ? ErrorRows::DocumentRule::CutTo80AndTrim
+                                                            : ErrorRows::DocumentRule::AsGiven);
+    Durability durability(m_database, format.stagingCommits());
+
+    // 4, 5. Clear both tables; one staging row per entry of the period.
+    staging.clear();
+    format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
+
+    // 6. Classification.
+    ImportRunResult result;
+    result.classified = Classification::run(m_database);
+    if (result.classified.empty()) {
+        durability.settle(staging, errors, false);
+        return stopped(format.noDataMessage(staging.insertedCount()));
+    }
+
+    // 7. Run account.
+    result.runAccount = result.classified.front().sequencialContaCorrente;
+
+    // 8, 9. Validation pass.
+    validate(m_database, result.classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente,
+             errors);
+
+    // 10. Formats that refuse reconciled days stop here.
+    if (format.cancelsOnReconciledDays()) {
+        const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
+        if (dias.found) {
+            durability.settle(staging, errors, false);
+            DesfazTransacao(m_database);
+            return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
+        }
+    }
+
+    // 11. The run account's statement of the last staged day.
+    result.stagedDays = staging.stagedDays();
+    checkLastStagedDay(m_database, result.classified,
+                       result.stagedDays.isEmpty() ? QDate() : result.stagedDays.last(), errors);
+
+    // 12. Hand over.
+    durability.settle(staging, errors, true);
+    result.inconsistencies = Inconsistencies::list(m_database);
+    result.outcome = ImportRunResult::Outcome::HandedOver;
+    return result;
+}
+
+void ImportRun::validate(db::Database &database, const std::vector<ClassifiedRow> &rows,
+                         const ValidationTexts &texts, double sequencialContaCorrente, ErrorRows &errors)
+{
+    ReconciledDays reconciled(database);
+    reconciled.clear();
+    if (rows.empty())
+        return;
+    const Validation validation(texts, sequencialContaCorrente);
+    QList<QDate> days;
+    for (const ClassifiedRow &row : rows) {
+        for (const ErrorRow &error : validation.check(row))
+            errors.insert(error);
+        if (days.isEmpty() || days.last() != row.dataLancamento)
+            days.append(row.dataLancamento);
+    }
+    // One lookup for the whole run instead of one per row; each day goes
+    // into the list once, as the list is only ever read grouped.
+    for (const QDate &day : reconciled.reconciledAmong(rows.front().sequencialContaCorrente, days))
+        reconciled.add(day);
+}
+
+bool ImportRun::checkLastStagedDay(db::Database &database, const std::vector<ClassifiedRow> &rows,
+                                   const QDate &lastStagedDay, ErrorRows &errors)
+{
+    if (rows.empty() || !ExistingStatement::find(database, rows.front().sequencialContaCorrente, lastStagedDay))
+        return false;
+    errors.insert(Validation::existingStatement(rows.back()));
+    return true;
+}
+
+} // namespace zepra::import

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "Classification.h"
+#include "ImportFormat.h"
+#include "ImportMessage.h"
+#include "ImportRunContext.h"
+#include "Inconsistencies.h"
+
+#include <QDate>
+#include <QList>
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Database;
+}
+
+namespace zepra::import {
+
+class ErrorRows;
+
+// What a run hands over instead of showing the review screen.
+struct ImportRunResult {
+    enum class Outcome {
+        Stopped,    // a message ended the run; the import dialog stays open
+        Cancelled,  // reconciled days in an OFX file: rolled back, the dialog closes
+        HandedOver, // the review takes over the staged rows and the open transaction
+    };
+
+    Outcome outcome = Outcome::Stopped;
+    QList<ImportMessage> messages;
+    // The account of the first classified row; the existing-statement checks use it.
+    std::optional<double> runAccount;
+    // In the classification's order: account, then day.
+    std::vector<ClassifiedRow> classified;
+    // Every staged day, ascending (one review tab each).
+    QList<QDate> stagedDays;
+    QList<Inconsistency> inconsistencies;
+
+    std::map<QDate, std::vector<ClassifiedRow>> rowsByDay() const;
+    bool closesDialog() const { return outcome == Outcome::Cancelled; }
+};
+
+// The one skeleton of every import run, whatever the file format: reset the
+// transaction, period, the format's first pass, clear the staging tables, the
+// format's second pass, classify, validate, reconciled days, the existing
+// statement of the last day, the inconsistency list, hand over.
+//
+// It runs on the shared connection (the database "Data_Base"). Database
+// failures are not caught: they leave as db::DbError with the transaction
+// open, for the next run to roll back.
+class ImportRun {
+public:
+    ImportRun(db::Database &database, ImportRunContext context);
+
+    ImportRunResult run(ImportFormat &format);
+
+    const ImportRunContext &context() const { return m_context; }
+
+    // The validation pass, shared with the review's validation after an edit:
+    // empties the reconciled-days list, writes the error rows of every
+    // classified row in their order, then lists the days of those rows that
+    // hold a reconciled statement of the run account (the first row's).
+    static void validate(db::Database &database, const std::vector<ClassifiedRow> &rows,
+                         const ValidationTexts &texts, double sequencialContaCorrente, ErrorRows &errors);
+
+    // The run account's statement of the last staged day: when there is one,
+    // writes its error row (naming the last classified row) and answers true.
+    static bool checkLastStagedDay(db::Database &database, const std::vector<ClassifiedRow> &rows,
+                                   const QDate &lastStagedDay, ErrorRows &errors);
+
+private:
+    db::Database &m_database;
+    ImportRunContext m_context;
+};
+
+} // namespace zepra::import

@@ -1,0 +1,28 @@
+#include "ImportRunContext.h"
+
+#include <QFileInfo>
+
+namespace zepra::import {
+
+std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
+{
+    // With the whole file both date edits hold today, so only a chosen
+    // period can be out of order.
+    if (periodOption == PeriodOption::SomentePeriodo && finalDate < initialDate)
+        return ImportMessage::error(QStringLiteral(
+            "ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique."));
+    if (filePath.trimmed().isEmpty())
+        return ImportMessage::error(QStringLiteral("É necessário informar um arquivo para ser importado !"));
+    if (!QFileInfo(filePath).isFile())
+        return ImportMessage::error(QStringLiteral("Arquivo Inexistente !"));
+    return std::nullopt;
+}
+
+ImportPeriod ImportPeriod::of(const ImportRunContext &context)
+{
+    if (context.periodOption == PeriodOption::SomentePeriodo)
+        return {context.initialDate, context.finalDate};
+    return {QDate(1890, 1, 1), QDate(2300, 1, 1)};
+}
+
+} // namespace zepra::import

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "ImportMessage.h"
+
+#include <QDate>
+#include <QString>
+#include <optional>
+
+namespace zepra::import {
+
+// "Layout do Arquivo" of the import dialog.
+enum class ImportLayout {
+    PadraoFebraban = 0, // CNAB 240; the account's bank picks the variant
+    OFX = 1,
+    TXT = 2,
+};
+
+// "Opções de Importação" of the import dialog.
+enum class PeriodOption {
+    TodaMovimentacao = 0, // "Toda movimentação do Arquivo"
+    SomentePeriodo = 1,   // "Somente período"
+};
+
+// What the import dialog hands one run.
+struct ImportRunContext {
+    // The account chosen on the statement list; every staged row's account
+    // is compared with it.
+    double Sequencial_Conta_Corrente = 0;
+    // That account's agency (the OFX account lookup narrows by it).
+    double sequencial_agencia = 0;
+    // The bank code as the list screen shows it ("237", "1", ...), as text.
+    QString bankCodeText;
+    ImportLayout layout = ImportLayout::PadraoFebraban;
+    QString filePath;
+    PeriodOption periodOption = PeriodOption::TodaMovimentacao;
+    QDate initialDate;
+    QDate finalDate;
+
+    // The dialog's checks before any database work (date order, a file
+    // named, the file there), in its order; nullopt when the run may start.
+    std::optional<ImportMessage> checkBeforeRun() const;
+};
+
+// Days whose entries are staged, both bounds included.
+struct ImportPeriod {
+    QDate first;
+    QDate last;
+
+    bool contains(const QDate &day) const { return day >= first && day <= last; }
+
+    // The whole file unless the dialog asks for its period only.
+    static ImportPeriod of(const ImportRunContext &context);
+};
+
+} // namespace zepra::import

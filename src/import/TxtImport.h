@@ -1,0 +1,17 @@
+#pragma once
+
+#include "FixedWidthImport.h"
+
+#include "src/import/readers/TxtStatementLayout.h"
+
+namespace zepra::import {
+
+// The import of the system's 200-column text statement ("TXT"), the ERP's
+// unit U_ExtratoBancarioImportacaoTXT.
+class TxtImport : public FixedWidthImport {
+protected:
+    const FixedWidthImportRules &rules() const override { return TxtStatementLayout::rules(); }
+    FixedWidthReadResult read(QByteArrayView bytes) const override { return TxtStatementLayout::read(bytes); }
+};
+
+} // namespace zepra::import

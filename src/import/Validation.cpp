@@ -1,0 +1,83 @@
+#include "Validation.h"
+
+#include "ImportSql.h"
+
+namespace zepra::import {
+
+ValidationTexts ValidationTexts::forBank(const QString &bankCodeText)
+{
+    const QString text = QStringLiteral(" e Banco ") + bankCodeText + QStringLiteral(". ");
+    return {std::nullopt, QString(), text, text};
+}
+
+Validation::Validation(ValidationTexts texts, double sequencialContaCorrente)
+    : m_texts(std::move(texts)), m_sequencialContaCorrente(sequencialContaCorrente)
+{
+}
+
+std::vector<ErrorRow> Validation::check(const ClassifiedRow &row) const
+{
+    std::vector<ErrorRow> errors;
+    const QString conta = row.conta.value_or(QString());
+    const QString historico = row.historico.value_or(QString());
+    auto add = [&](const QString &tipo, const QString &erro, const QString &solucao) {
+        // Only kind "E" names the history, so the review can mark its rows.
+        const std::optional<QString> history =
+            tipo == Kind::EspecieMovimento ? row.historico : std::optional<QString>();
+        errors.push_back({erro, solucao, tipo, row.dataLancamento, row.numeroDocumento, history});
+    };
+
+    // 1
+    if (m_texts.bankCode && row.banco != *m_texts.bankCode)
+        add(Kind::Banco, QStringLiteral("Arquivo Inválido! Código do Banco não Confere!"), m_texts.bankCodeSolution);
+    // 2
+    if (row.sequencialContaCorrente.value_or(0) != m_sequencialContaCorrente)
+        add(Kind::Conta,
+            QStringLiteral("A Conta Corrente informada na tela é diferente da que está no arquivo (") + conta
+                + QStringLiteral(")!"),
+            QStringLiteral("Voltar na tela principal e informar a Conta Corrente correta. "));
+    // 3
+    if (!row.sequencialAgencia)
+        add(Kind::Agencia, QStringLiteral("Agência não configurada no Sistema!"),
+            QStringLiteral("Cadastrar a Agência ") + row.agencia.value_or(QString())
+                + QStringLiteral(" no Cadastro de Agência. "));
+    // 4
+    if (!row.sequencialContaCorrente)
+        add(Kind::Conta, QStringLiteral("Conta Corrente não configurada no Sistema!"),
+            QStringLiteral("Cadastrar a Conta Corrente ") + conta + QStringLiteral(" no Cadastro de Conta Corrente. "));
+    // 5
+    if (!row.codigoHistoricoBancario)
+        add(Kind::Historico, QStringLiteral("Histórico Bancário não configurado no Sistema!"),
+            QStringLiteral("Cadastrar o Histórico Bancário Correspondente de ") + row.descTipo
+                + QStringLiteral(" no Cadastro de Bancos na Guia Extrato Bancário, para o histórico ") + historico
+                + m_texts.historyBankText);
+    // 6: an unknown species type differs from every entry type.
+    if (row.tipo != row.tipoEspecieMovimento)
+        add(Kind::EspecieMovimento, QStringLiteral("Espécie de Movimento Inválida!"),
+            QStringLiteral("A Espécie de Movimento encontrada para o histórico ") + historico + QStringLiteral(" é ")
+                + row.descTipo + QStringLiteral(". Esta não confere com a espécie ") + row.descTipoEspecieMovimento
+                + QStringLiteral(" configurada no Sistema para o Histórico Correspondente ")
+                + numberText(row.codigoHistoricoBancario) + QStringLiteral(". É necessário reconfigurar! "));
+    // 7
+    if (row.contaDebitoCredito)
+        add(Kind::EspecieMovimento,
+            QStringLiteral("Histórico Bancário de ") + row.descTipo + QStringLiteral(" não configurado no Sistema!"),
+            QStringLiteral("Cadastrar o Histórico de ") + row.descTipo
+                + QStringLiteral(" no Cadastro de Bancos na Guia Extrato Bancário para o campo ")
+                + *row.contaDebitoCredito + QStringLiteral(", para o histórico ") + historico
+                + m_texts.speciesBankText);
+    return errors;
+}
+
+ErrorRow Validation::existingStatement(const ClassifiedRow &lastRow)
+{
+    return {QStringLiteral("Já Existe Extrato Bancário para essa Data e Conta!"),
+            QStringLiteral("Excluir o Extrato existente para a data ") + dayText(lastRow.dataLancamento)
+                + QStringLiteral(" e Conta ") + lastRow.conta.value_or(QString()) + QStringLiteral("."),
+            Kind::Conta,
+            lastRow.dataLancamento,
+            lastRow.numeroDocumento,
+            std::nullopt};
+}
+
+} // namespace zepra::import

@@ -1,0 +1,294 @@
+// zepra-import run as a program over our fixtures and real bank files:
+// what it stages and finds wrong, what it records, and its exit status.
+#include "TestDatabase.h"
+
+#include "src/platform/db/Database.h"
+#include "src/platform/db/Query.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString fixture(const QString &path)
+{
+    return QStringLiteral(ZEPRA_FIXTURES_DIR "/") + path;
+}
+
+QString sample(const QString &path)
+{
+    return QStringLiteral(ZEPRA_SAMPLES_DIR "/") + path;
+}
+
+struct Output {
+    int status = -1;
+    QJsonObject json;
+    QString errors;
+
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const QJsonValue &m : json.value("messages").toArray())
+            texts << m.toObject().value("kind").toString() + ": " + m.toObject().value("text").toString();
+        return texts;
+    }
+
+    // "day: history|document|type|amount|mark" for every staged entry.
+    QStringList entries() const
+    {
+        QStringList lines;
+        for (const QJsonValue &day : json.value("days").toArray()) {
+            for (const QJsonValue &value : day.toObject().value("entries").toArray()) {
+                const QJsonObject e = value.toObject();
+                lines << day.toObject().value("day").toString() + ": "
+                        + QStringList{e.value("historico").toString("null"), e.value("numero_documento").toString("null"),
+                                      e.value("desc_tipo").toString(), QString::number(e.value("valor").toDouble(), 'f', 2),
+                                      e.value("inconsistencia").toString()}
+                              .join('|');
+            }
+        }
+        return lines;
+    }
+
+    QString totals() const
+    {
+        const QJsonObject t = json.value("totals").toObject();
+        return QStringLiteral("%1|%2|%3")
+            .arg(t.value("lancamentos").toInt())
+            .arg(t.value("debito").toDouble(), 0, 'f', 2)
+            .arg(t.value("credito").toDouble(), 0, 'f', 2);
+    }
+
+    QStringList inconsistencies() const
+    {
+        QStringList lines;
+        for (const QJsonValue &value : json.value("inconsistencies").toArray())
+            lines << value.toObject().value("tipo").toString() + "|" + value.toObject().value("erro").toString();
+        return lines;
+    }
+
+    QJsonArray statements() const { return json.value("statements").toArray(); }
+};
+
+class ZepraImportTest : public testing::Test {
+protected:
+    ZepraImportTest() { database.attach(testDb.connectionName()); }
+
+    Output import(const QStringList &args)
+    {
+        QStringList all = TestDatabase::usesPostgres() ? QStringList{"--pg", testDb.settings().location}
+                                                       : QStringList{"--data", testDb.settings().location};
+        all << "--json" << args;
+        QProcess process;
+        process.start(QStringLiteral(ZEPRA_IMPORT_PATH), all);
+        EXPECT_TRUE(process.waitForFinished(120000));
+        Output run;
+        run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        run.errors = QString::fromUtf8(process.readAllStandardError());
+        const QByteArray out = process.readAllStandardOutput();
+        if (!out.isEmpty()) {
+            QJsonParseError error;
+            run.json = QJsonDocument::fromJson(out, &error).object();
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << out.toStdString();
+        }
+        return run;
+    }
+
+    QVariant scalar(const QString &sql)
+    {
+        zepra::db::Query query(database);
+        query.setSql(sql);
+        query.open();
+        return query.isEmpty() ? QVariant() : query.field(0).value();
+    }
+
+    TestDatabase testDb;
+    zepra::db::Database database{QStringLiteral("Data_Base")};
+};
+
+TEST_F(ZepraImportTest, OurFilesAreStagedAndClassifiedCleanly)
+{
+    struct Case {
+        const char *account;
+        const char *layout;
+        QString file;
+        QStringList entries;
+        const char *totals;
+    } cases[] = {
+        {"1", "febraban", fixture("import/cnab240-bb.ret"),
+         {"01/12/2026: DEPOSITO EM DINHEIRO|000123|Crédito|1500.00|N", "01/12/2026: TARIFA PACOTE|null|Débito|32.90|N",
+          "02/12/2026: PIX RECEBIDO|PIX884105|Crédito|100.00|N", "02/12/2026: PIX RECEBIDO|PIX884105|Crédito|2300.00|N",
+          "03/12/2026: CHEQUE COMPENSADO|850112|Débito|410.00|N", "03/12/2026: TED ENVIADA 5521|5521|Débito|1200.00|N"},
+         "6|1642.90|3900.00"},
+        {"8", "txt", fixture("import/txt-sicredi.txt"),
+         {"14/12/2026: Cred TED Fornecedor|1234|Crédito|5000.00|N", "14/12/2026: Deb Conv Copel|777|Débito|176.30|N",
+          "15/12/2026: Deposito|42|Crédito|420.00|N", "15/12/2026: Tarifa Cesta|43|Débito|3.27|N"},
+         "4|179.57|5420.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const Output run = import({"--account", c.account, "--layout", c.layout, c.file});
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.entries(), c.entries);
+        EXPECT_EQ(run.totals(), c.totals);
+        EXPECT_TRUE(run.inconsistencies().isEmpty());
+        EXPECT_TRUE(run.messages().isEmpty());
+        EXPECT_TRUE(run.statements().isEmpty());
+    }
+    // Nothing was recorded.
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), 9);
+}
+
+TEST_F(ZepraImportTest, RecordWritesOneStatementPerDayWithTheFileAndThenRefusesTheSameFile)
+{
+    const QString file = fixture("import/cnab240-bb.ret");
+    const Output run = import({"--account", "1", "--layout", "febraban", "--record", file});
+    ASSERT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.messages(), QStringList{"information: Arquivo Importado com Sucesso! "});
+    const QJsonArray statements = run.statements();
+    ASSERT_EQ(statements.size(), 3);
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    const QByteArray content = bytes.readAll();
+    const char *days[] = {"01/12/2026", "02/12/2026", "03/12/2026"};
+    const int items[] = {2, 1, 2}; // the two PIX entries of one document are summed
+    for (int i = 0; i < 3; ++i) {
+        const QJsonObject statement = statements.at(i).toObject();
+        const qint64 id = statement.value("id").toInteger();
+        EXPECT_EQ(statement.value("day").toString(), days[i]);
+        EXPECT_EQ(statement.value("items").toInt(), items[i]);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item"
+                                        " WHERE id_extrato_bancario = %1 AND origem = 'A'").arg(id)).toInt(),
+                  items[i]);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT origem || situacao FROM zepra_fin.extrato_bancario"
+                                        " WHERE id_extrato_bancario = %1").arg(id)).toString(),
+                  "AA");
+        EXPECT_EQ(scalar(QStringLiteral("SELECT arquivo_importado FROM zepra_fin.extrato_bancario"
+                                        " WHERE id_extrato_bancario = %1").arg(id)).toByteArray(),
+                  content);
+    }
+    EXPECT_DOUBLE_EQ(scalar(QStringLiteral("SELECT valor FROM zepra_fin.extrato_bancario_item"
+                                           " WHERE id_extrato_bancario = %1")
+                                .arg(statements.at(1).toObject().value("id").toInteger()))
+                         .toDouble(),
+                     2400);
+
+    // The same file again: its days have statements now.
+    const Output again = import({"--account", "1", "--layout", "febraban", "--record", file});
+    EXPECT_EQ(again.status, 2);
+    EXPECT_EQ(again.messages(),
+              QStringList{"warning: Já existe um Extrato Importado para a data 01/12/2026 nesta mesma Conta Corrente! "
+                          "É necessário excluí-lo\npara conseguir importa-lo novamete! Por favor, verifique!"});
+    EXPECT_TRUE(again.statements().isEmpty());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), 12);
+}
+
+TEST_F(ZepraImportTest, HistoryEditsAreAppliedInTurnAndValidatedAgain)
+{
+    const QString file = fixture("import/cnab240-bb.ret");
+    const Output broken = import({"--account", "1", "--layout", "febraban", "--history-edit", "03/12/2026", "850112",
+                               "CHEQUE COMPENSADO", "CHEQUE XYZ", "--record", file});
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_TRUE(broken.messages().isEmpty());
+    EXPECT_TRUE(broken.entries().contains("03/12/2026: CHEQUE XYZ|850112|Débito|410.00|E"));
+    EXPECT_EQ(broken.inconsistencies(), (QStringList{"Espécie de Movimento|Espécie de Movimento Inválida!",
+                                                     "Histórico|Histórico Bancário não configurado no Sistema!"}));
+    EXPECT_TRUE(broken.statements().isEmpty());
+
+    // A second edit takes it back; an entry without document is named by "".
+    const Output fixed = import({"--account", "1", "--layout", "febraban", "--history-edit", "03/12/2026", "850112",
+                              "CHEQUE COMPENSADO", "CHEQUE XYZ", "--history-edit", "03/12/2026", "850112", "CHEQUE XYZ",
+                              "CHEQUE COMPENSADO", "--history-edit", "01/12/2026", "", "TARIFA PACOTE", "TARIFA CESTA",
+                              file});
+    EXPECT_EQ(fixed.status, 0) << fixed.errors.toStdString();
+    EXPECT_TRUE(fixed.entries().contains("01/12/2026: TARIFA CESTA|null|Débito|32.90|N"));
+    EXPECT_TRUE(fixed.inconsistencies().isEmpty());
+}
+
+TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
+{
+    struct Case {
+        const char *account;
+        const char *layout;
+        const char *file;
+        int status;
+        int entries;
+        const char *totals;
+        QStringList messages;
+        QString someInconsistency;
+    } cases[] = {
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-bb.txt", 1, 9, "9|16336.22|11323.07", {},
+         "Histórico|Histórico Bancário não configurado no Sistema!"},
+        {"6", "febraban", "cnab240/anteros-EXT_CNAB240_Itau.RET", 1, 15, "15|732993.22|520739.51", {},
+         "Agência|Agência não configurada no Sistema!"},
+        // A blank line after every record.
+        {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Caixa.RET", 2, 0, "0|0.00|0.00",
+         {"error: Estrutura do arquivo inválida!"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Output run = import({"--account", c.account, "--layout", c.layout, "--record", sample(c.file)});
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        EXPECT_EQ(run.entries().size(), c.entries);
+        EXPECT_EQ(run.totals(), c.totals);
+        EXPECT_EQ(run.messages(), c.messages);
+        if (!c.someInconsistency.isEmpty())
+            EXPECT_TRUE(run.inconsistencies().contains(c.someInconsistency)) << run.inconsistencies().join("\n").toStdString();
+        EXPECT_TRUE(run.statements().isEmpty());
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), 9);
+}
+
+TEST_F(ZepraImportTest, OfxFilesGoThroughTheSameEngine)
+{
+    // The file's account (455000-5) is not in the registry.
+    const Output run = import({"--account", "1", "--layout", "ofx", "--record", sample("ofx/asgrim-ofxdata-bb.ofx")});
+    EXPECT_EQ(run.status, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.entries().size(), 1);
+    EXPECT_EQ(run.totals(), "1|0.00|239.55");
+    EXPECT_TRUE(run.inconsistencies().contains("Conta|Conta Corrente não configurada no Sistema!"));
+    EXPECT_TRUE(run.statements().isEmpty());
+}
+
+TEST_F(ZepraImportTest, StopsAndUsageErrorsHaveTheirExitStatus)
+{
+    struct Case {
+        const char *name;
+        QStringList args;
+        int status;
+        QStringList messages;
+    } cases[] = {
+        {"an account that is not active", {"--account", "4", "--layout", "febraban", fixture("import/cnab240-bb.ret")},
+         2, {"error: Conta não encontrada! Por favor, verifique!"}},
+        {"a file that is not there", {"--account", "1", "--layout", "febraban", fixture("import/nenhum.ret")}, 2,
+         {"error: Arquivo Inexistente !"}},
+        {"no layout", {"--account", "1", fixture("import/cnab240-bb.ret")}, 3, {}},
+        {"an edit that names no entry",
+         {"--account", "1", "--layout", "febraban", "--history-edit", "01/12/2026", "1", "NADA", "ALGO",
+          fixture("import/cnab240-bb.ret")},
+         3, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Output run = import(c.args);
+        EXPECT_EQ(run.status, c.status) << run.errors.toStdString();
+        EXPECT_EQ(run.messages(), c.messages);
+        EXPECT_EQ(run.status == 3, !run.errors.isEmpty());
+    }
+}
+
+TEST_F(ZepraImportTest, APeriodKeepsItsDaysOnly)
+{
+    const Output run = import({"--account", "1", "--layout", "febraban", "--from", "02/12/2026", "--to", "02/12/2026",
+                            fixture("import/cnab240-bb.ret")});
+    EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.entries(), (QStringList{"02/12/2026: PIX RECEBIDO|PIX884105|Crédito|100.00|N",
+                                          "02/12/2026: PIX RECEBIDO|PIX884105|Crédito|2300.00|N"}));
+    EXPECT_EQ(run.totals(), "2|0.00|2400.00");
+}
+
+} // namespace

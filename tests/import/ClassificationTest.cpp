@@ -1,0 +1,227 @@
+// The classification of staged entries against the registry: which mapping
+// a history takes, which rows leave, which add up, and the keys of agency
+// and account.
+#include "ImportTestSupport.h"
+
+#include "src/import/Classification.h"
+#include "src/import/StagingTables.h"
+
+using namespace zepra;
+using namespace zepra::import;
+using namespace zepra::import::test;
+
+namespace {
+
+const QDate kDay(2026, 12, 1);
+
+class ClassificationTest : public ImportDbTest {
+protected:
+    void stage(const std::vector<StagingRow> &rows)
+    {
+        StagingTables staging(database);
+        for (const StagingRow &row : rows)
+            staging.insert(row);
+    }
+
+    void addMapping(int id, int bank, const QString &text, int form, const char *credit, const char *debit,
+                    const char *inForce = "1")
+    {
+        exec(QStringLiteral("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato,"
+                            " codigo_banco, historico_correspondente, forma_busca_hist_bancario,"
+                            " codigo_historico_bancario, codigo_historico_bancario_deb, atualiza_extrato)"
+                            " VALUES (%1, %2, %3, %4, %5, %6, %7)")
+                 .arg(id)
+                 .arg(bank)
+                 .arg(db::quotedLiteral(text))
+                 .arg(form)
+                 .arg(QLatin1String(credit), QLatin1String(debit), QLatin1String(inForce)));
+    }
+
+    std::vector<ClassifiedRow> classify() { return Classification::run(database); }
+};
+
+struct HistoryCase {
+    const char *name;
+    const char *historico;
+    const char *tipo;
+    // An extra mapping of bank 1: text, form, credit history, debit history.
+    const char *mappingText;
+    int mappingForm;
+    const char *mappingCredit;
+    const char *mappingDebit;
+    std::optional<double> codigoHistorico;
+    const char *especie; // nullptr: null
+    const char *tipoEspecie;
+    const char *contaDebitoCredito; // nullptr: null
+};
+
+TEST_F(ClassificationTest, EachHistoryTakesTheMappingItsRulesGive)
+{
+    const HistoryCase cases[] = {
+        {"exact text, any letter case", "deposito em dinheiro", "C", nullptr, 0, nullptr, nullptr, 1, "DEP", "C",
+         nullptr},
+        {"prefix", "DEPOSITO ONLINE", "C", "DEPOSITO", 1, "4", "NULL", 4, "CRE", "C", nullptr},
+        {"exact beats prefix", "DEPOSITO EM DINHEIRO", "C", "DEPOSITO", 1, "4", "NULL", 1, "DEP", "C", nullptr},
+        {"switched-off mapping: unmapped", "DOC RECEBIDO", "C", nullptr, 0, nullptr, nullptr, std::nullopt, nullptr,
+         "", nullptr},
+        {"switched-off exact does not hide a prefix", "DOC RECEBIDO", "C", "DOC", 1, "6", "NULL", 6, "CRE", "C",
+         nullptr},
+        {"exact mapping without the debit side", "DEPOSITO EM DINHEIRO", "D", nullptr, 0, nullptr, nullptr,
+         std::nullopt, nullptr, "", "Histórico Bancário Débito"},
+        {"exact mapping without the credit side", "CHEQUE COMPENSADO", "C", nullptr, 0, nullptr, nullptr,
+         std::nullopt, nullptr, "", "Histórico Bancário Crédito"},
+        {"prefix mapping without the side, in force by null", "TED RECEBIDA 123", "D", nullptr, 0, nullptr,
+         nullptr, std::nullopt, nullptr, "", nullptr},
+        {"exact debit", "TARIFA PACOTE SERVICOS", "D", nullptr, 0, nullptr, nullptr, 2, "TAR", "D", nullptr},
+        {"no mapping of the bank", "XPTO", "C", nullptr, 0, nullptr, nullptr, std::nullopt, nullptr, "", nullptr},
+        {"mapping texts are not patterns", "TAXAS", "D", "TAXA_", 1, "NULL", "2", std::nullopt, nullptr, "",
+         nullptr},
+    };
+    for (const HistoryCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.startTransaction();
+        if (c.mappingText)
+            addMapping(900, 1, QString::fromUtf8(c.mappingText), c.mappingForm, c.mappingCredit, c.mappingDebit);
+        stage({bbRow(kDay, QString::fromUtf8(c.tipo), 10, QString::fromUtf8(c.historico))});
+        const std::vector<ClassifiedRow> rows = classify();
+        database.rollback();
+
+        ASSERT_EQ(rows.size(), 1u);
+        const ClassifiedRow &row = rows.front();
+        EXPECT_EQ(row.historico, QString::fromUtf8(c.historico).toUpper());
+        EXPECT_EQ(row.codigoHistoricoBancario, c.codigoHistorico);
+        EXPECT_EQ(row.codigoEspecieMovimento,
+                  c.especie ? std::optional<QString>(QString::fromUtf8(c.especie)) : std::nullopt);
+        EXPECT_EQ(row.tipoEspecieMovimento, QString::fromUtf8(c.tipoEspecie));
+        EXPECT_EQ(row.contaDebitoCredito,
+                  c.contaDebitoCredito ? std::optional<QString>(QString::fromUtf8(c.contaDebitoCredito))
+                                       : std::nullopt);
+    }
+}
+
+TEST_F(ClassificationTest, MappedRowCarriesTheSideThatApplies)
+{
+    // "PIX" maps credits to 6 (CRE, commitment 102) and debits to 7 (DEB, 203).
+    stage({bbRow(kDay, "C", 10, "PIX RECEBIDO", QStringLiteral("1")),
+           bbRow(kDay, "D", 20, "PIX ENVIADO", QStringLiteral("2"))});
+    const std::vector<ClassifiedRow> rows = classify();
+    ASSERT_EQ(rows.size(), 2u);
+    const ClassifiedRow &credit = rows[0];
+    EXPECT_EQ(credit.codigoHistoricoBancario, 6);
+    EXPECT_EQ(credit.codigoEspecieMovimento, "CRE");
+    EXPECT_EQ(credit.codigoEmpenho, 102);
+    EXPECT_EQ(credit.codigoObjetoCusto, std::nullopt);
+    EXPECT_EQ(credit.descTipo, "Crédito");
+    EXPECT_EQ(credit.descTipoEspecieMovimento, "Crédito");
+    const ClassifiedRow &debit = rows[1];
+    EXPECT_EQ(debit.codigoHistoricoBancario, 7);
+    EXPECT_EQ(debit.codigoEspecieMovimento, "DEB");
+    EXPECT_EQ(debit.codigoEmpenho, 203);
+    EXPECT_EQ(debit.descTipo, "Débito");
+    EXPECT_EQ(debit.descTipoEspecieMovimento, "Débito");
+}
+
+TEST_F(ClassificationTest, SpeciesOfTheOppositeTypeDropsTheRow)
+{
+    // History 7 is of species DEB, a debit: no credit can take it.
+    addMapping(900, 1, "ESTORNO", 1, "7", "NULL");
+    stage({bbRow(kDay, "C", 10, "ESTORNO TARIFA"), bbRow(kDay, "C", 20, "DEPOSITO EM DINHEIRO")});
+    const std::vector<ClassifiedRow> rows = classify();
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 2);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.front().historico, "DEPOSITO EM DINHEIRO");
+}
+
+TEST_F(ClassificationTest, TwoPrefixMappingsGiveTheRowTwiceWithTheWholeAmount)
+{
+    addMapping(900, 1, "PIX REC", 1, "4", "NULL");
+    stage({bbRow(kDay, "C", 100, "PIX RECEBIDO")});
+    const std::vector<ClassifiedRow> rows = classify();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].codigoHistoricoBancario, 4);
+    EXPECT_EQ(rows[1].codigoHistoricoBancario, 6);
+    EXPECT_DOUBLE_EQ(rows[0].valor, 100);
+    EXPECT_DOUBLE_EQ(rows[1].valor, 100);
+}
+
+TEST_F(ClassificationTest, EqualEntriesAreSummedIntoOneRow)
+{
+    stage({bbRow(kDay, "C", 0.10, "DEPOSITO EM DINHEIRO", QStringLiteral("77")),
+           bbRow(kDay, "C", 0.20, "DEPOSITO EM DINHEIRO", QStringLiteral("77")),
+           bbRow(kDay, "C", 0.10, "DEPOSITO EM DINHEIRO", QStringLiteral("77")),
+           bbRow(kDay, "C", 5, "DEPOSITO EM DINHEIRO", QStringLiteral("78")),
+           bbRow(kDay.addDays(1), "C", 7, "DEPOSITO EM DINHEIRO", QStringLiteral("77"))});
+    const std::vector<ClassifiedRow> rows = classify();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].numeroDocumento, "77");
+    EXPECT_DOUBLE_EQ(rows[0].valor, 0.40);
+    EXPECT_EQ(rows[1].numeroDocumento, "78");
+    EXPECT_DOUBLE_EQ(rows[1].valor, 5);
+    EXPECT_EQ(rows[2].dataLancamento, kDay.addDays(1));
+    EXPECT_DOUBLE_EQ(rows[2].valor, 7);
+}
+
+struct KeyCase {
+    const char *name;
+    double agencia;
+    std::optional<QString> digitoAgencia;
+    double conta;
+    std::optional<QString> digitoConta;
+    const char *agenciaText;
+    const char *contaText;
+    std::optional<double> sequencialAgencia;
+    std::optional<double> sequencialConta;
+};
+
+TEST_F(ClassificationTest, AgencyAndAccountComeFromTheRegistry)
+{
+    const KeyCase cases[] = {
+        {"both with digits", 1234, "5", 12345, "6", "1234-5", "12345-6", 1, 1},
+        {"a missing digit counts as 0", 987, "0", 13004567, " 8", "987-0", "13004567- 8", 3, 3},
+        {"no digit in the file", 987, std::nullopt, 13004567, "8", "987", "13004567-8", 3, 3},
+        {"agency digit differs", 1234, "9", 12345, "6", "1234-9", "12345-6", std::nullopt, std::nullopt},
+        {"account of another agency", 1234, "5", 12345, "9", "1234-5", "12345-9", 1, std::nullopt},
+        {"account digit missing", 1234, "5", 12345, std::nullopt, "1234-5", "12345", 1, std::nullopt},
+    };
+    for (const KeyCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.startTransaction();
+        StagingRow row = bbRow(kDay, "C", 10, "DEPOSITO");
+        row.banco = c.agencia == 987 ? 33 : 1;
+        row.agencia = c.agencia;
+        row.digitoAgencia = c.digitoAgencia;
+        row.conta = c.conta;
+        row.digitoConta = c.digitoConta;
+        stage({row});
+        const std::vector<ClassifiedRow> rows = classify();
+        database.rollback();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].agencia, QString::fromUtf8(c.agenciaText));
+        EXPECT_EQ(rows[0].conta, QString::fromUtf8(c.contaText));
+        EXPECT_EQ(rows[0].sequencialAgencia, c.sequencialAgencia);
+        EXPECT_EQ(rows[0].sequencialContaCorrente, c.sequencialConta);
+        EXPECT_DOUBLE_EQ(rows[0].numeroConta, c.conta);
+    }
+}
+
+TEST_F(ClassificationTest, RowsFollowAccountThenDayWithUnknownAccountsLast)
+{
+    StagingRow unknown = bbRow(kDay.addDays(-5), "C", 1, "DEPOSITO EM DINHEIRO");
+    unknown.conta = 99999;
+    StagingRow batel = bbRow(kDay, "C", 2, "DEPOSITO EM DINHEIRO");
+    batel.agencia = 3456;
+    batel.digitoAgencia = QStringLiteral("7");
+    batel.digitoConta = QStringLiteral("9");
+    stage({unknown, batel, bbRow(kDay.addDays(1), "C", 3, "DEPOSITO EM DINHEIRO"),
+           bbRow(kDay, "C", 4, "DEPOSITO EM DINHEIRO")});
+    const std::vector<ClassifiedRow> rows = classify();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_DOUBLE_EQ(rows[0].valor, 4);
+    EXPECT_DOUBLE_EQ(rows[1].valor, 3);
+    EXPECT_DOUBLE_EQ(rows[2].valor, 2);
+    EXPECT_EQ(rows[2].sequencialContaCorrente, 2);
+    EXPECT_DOUBLE_EQ(rows[3].valor, 1);
+    EXPECT_EQ(rows[3].sequencialContaCorrente, std::nullopt);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// The review's engine: the staged entries per day with their marks, the
+// totals, the history edit validated again, and the statements that
+// already exist for a staged day.
+#include "ImportTestSupport.h"
+
+#include "src/import/ImportReview.h"
+
+using namespace zepra;
+using namespace zepra::import;
+using namespace zepra::import::test;
+
+namespace {
+
+class ImportReviewTest : public ImportDbTest {
+protected:
+    ImportReview handOver(const std::vector<StagingRow> &rows)
+    {
+        StagedRowsFormat format;
+        format.rows = rows;
+        const ImportRunResult result = run(format);
+        EXPECT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
+        ImportReview review(database, QStringLiteral("1"), 1);
+        review.takeOver(result);
+        return review;
+    }
+
+    // "history|document|type text|amount|mark"
+    static QStringList lines(const std::vector<ReviewEntry> &entries)
+    {
+        QStringList lines;
+        for (const ReviewEntry &e : entries)
+            lines << QStringList{e.historico.value_or("null"), e.numeroDocumento.value_or("null"), e.descTipo,
+                                 QString::number(e.valor, 'f', 2), e.inconsistencia}
+                         .join(QLatin1Char('|'));
+        return lines;
+    }
+
+    QStringList stagedHistories()
+    {
+        QStringList histories;
+        forEachRow(database,
+                   "SELECT historico, numero_documento, valor FROM zepra_fin.temp_extrato_bancario ORDER BY valor", {},
+                   [&](const QSqlQuery &q) {
+                       histories << q.value(0).toString() + "|" + q.value(1).toString() + "|"
+                               + QString::number(q.value(2).toDouble(), 'f', 2);
+                   });
+        return histories;
+    }
+};
+
+TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
+{
+    exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
+         " WHERE historico_correspondente = 'TED ENVIADA'");
+    ImportReview review = handOver({
+        bbRow(QDate(2026, 12, 1), "C", 100, "DEPOSITO EM DINHEIRO", QStringLiteral("2")),
+        bbRow(QDate(2026, 12, 1), "C", 50, "SEM CADASTRO", QStringLiteral("2")),
+        // Staged in lower case, its error rows carry the upper case text.
+        bbRow(QDate(2026, 12, 1), "C", 20, "sem cadastro", QStringLiteral("3")),
+        bbRow(QDate(2026, 12, 2), "D", 30, "TED ENVIADA 77", QStringLiteral("77")),
+        // Dropped by the classification, still shown.
+        bbRow(QDate(2026, 12, 2), "C", 9, "TED ENVIADA 9", QStringLiteral("9")),
+    });
+    EXPECT_EQ(review.days(), (QList<QDate>{QDate(2026, 12, 1), QDate(2026, 12, 2)}));
+    EXPECT_EQ(lines(review.AbreMovimento(QDate(2026, 12, 1))),
+              (QStringList{"DEPOSITO EM DINHEIRO|2|Crédito|100.00|N", "SEM CADASTRO|2|Crédito|50.00|E",
+                           "sem cadastro|3|Crédito|20.00|I"}));
+    EXPECT_EQ(lines(review.AbreMovimento(QDate(2026, 12, 2))),
+              (QStringList{"TED ENVIADA 77|77|Débito|30.00|N", "TED ENVIADA 9|9|Crédito|9.00|N"}));
+    EXPECT_TRUE(review.AbreMovimento(QDate(2026, 12, 3)).empty());
+
+    const ReviewTotals totals = review.totals();
+    EXPECT_EQ(totals.qtdeLancamento, 5);
+    EXPECT_DOUBLE_EQ(totals.totalDebito, 30);
+    EXPECT_DOUBLE_EQ(totals.totalCredito, 179);
+
+    EXPECT_EQ(review.classified().size(), 4u);
+    EXPECT_FALSE(review.canRecord());
+}
+
+TEST_F(ImportReviewTest, AHistoryEditChangesEveryMatchingRowAndValidatesAgain)
+{
+    ImportReview review = handOver({
+        bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO DINHEIRO", QStringLiteral("7")),
+        bbRow(QDate(2026, 12, 1), "C", 15, "DEPOSITO DINHEIRO", QStringLiteral("7")),
+        bbRow(QDate(2026, 12, 1), "C", 20, "DEPOSITO DINHEIRO", QStringLiteral("8")),
+        bbRow(QDate(2026, 12, 2), "C", 30, "DEPOSITO DINHEIRO", QStringLiteral("7")),
+        bbRow(QDate(2026, 12, 2), "C", 40, "DEPOSITO DINHEIRO"),
+    });
+    ASSERT_FALSE(review.canRecord());
+    const int errorsBefore = count("zepra_fin.temp_erro_extrato_bancario");
+
+    HistoryEdit edit{QDate(2026, 12, 1), QStringLiteral("7"), QStringLiteral("DEPOSITO DINHEIRO"), 12345, 1,
+                     QStringLiteral("DEPOSITO EM DINHEIRO")};
+    EXPECT_EQ(review.applyHistoryEdit(edit), 2);
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(stagedHistories(), (QStringList{"DEPOSITO EM DINHEIRO|7|10.00", "DEPOSITO EM DINHEIRO|7|15.00",
+                                              "DEPOSITO DINHEIRO|8|20.00", "DEPOSITO DINHEIRO|7|30.00",
+                                              "DEPOSITO DINHEIRO||40.00"}));
+    // Kinds H and E of the corrected entry are gone; the others stay.
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), errorsBefore - 2);
+    EXPECT_FALSE(review.canRecord());
+    EXPECT_FALSE(review.validationMessage().has_value());
+
+    // A row without document is matched by its missing document.
+    edit.dataLancamento = QDate(2026, 12, 2);
+    edit.numeroDocumento.reset();
+    EXPECT_EQ(review.applyHistoryEdit(edit), 1);
+    for (const auto &[day, document] : {std::pair{QDate(2026, 12, 1), "8"}, std::pair{QDate(2026, 12, 2), "7"}}) {
+        edit.dataLancamento = day;
+        edit.numeroDocumento = QString::fromLatin1(document);
+        EXPECT_EQ(review.applyHistoryEdit(edit), 1);
+    }
+    EXPECT_TRUE(review.canRecord());
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
+    ASSERT_EQ(review.classified().size(), 4u);
+    EXPECT_DOUBLE_EQ(review.classified().front().valor, 25); // the two entries of document 7, summed
+    EXPECT_EQ(review.classified().front().codigoHistoricoBancario, 1);
+}
+
+TEST_F(ImportReviewTest, TheValidationAfterAnEditStopsOnReconciledDaysAndKeepsTheLastDaysStatement)
+{
+    struct Case {
+        const char *name;
+        QDate day;
+        bool stops;
+        QList<Inconsistency> inconsistencies;
+    } cases[] = {
+        {"reconciled statement on the day", QDate(2026, 11, 3), true,
+         {{"Já Existe Extrato Bancário para essa Data e Conta!", "Excluir o Extrato existente para a data 03/11/2026 e Conta 12345-6.", "Conta"}}},
+        {"open statement on the last day", QDate(2026, 11, 6), false,
+         {{"Já Existe Extrato Bancário para essa Data e Conta!", "Excluir o Extrato existente para a data 06/11/2026 e Conta 12345-6.", "Conta"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportReview review = handOver({bbRow(c.day, "C", 10, "DEPOSITO DINHEIRO", QStringLiteral("1"))});
+        review.applyHistoryEdit({c.day, QStringLiteral("1"), QStringLiteral("DEPOSITO DINHEIRO"), 12345, 1,
+                                 QStringLiteral("DEPOSITO EM DINHEIRO")});
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(review.validationMessage().has_value(), c.stops);
+        if (c.stops) {
+            EXPECT_EQ(*review.validationMessage(),
+                      ImportMessage::warning("Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) "
+                                             "dia(s) 03/11/2026 conciliado(s). É Necessário Desfazer a Conciliação "
+                                             "Manualmente. Por favor verifique!"));
+            EXPECT_TRUE(review.inconsistencies().isEmpty());
+        } else {
+            EXPECT_EQ(review.inconsistencies(), c.inconsistencies);
+        }
+    }
+}
+
+TEST_F(ImportReviewTest, EveryStagedDayIsCheckedForAnExistingStatement)
+{
+    struct Case {
+        const char *name;
+        QList<QDate> days;
+        std::optional<QDate> found;
+    } cases[] = {
+        {"no statement", {QDate(2026, 12, 1), QDate(2026, 12, 2)}, std::nullopt},
+        {"the first of two days", {QDate(2026, 11, 5), QDate(2026, 12, 1)}, QDate(2026, 11, 5)},
+        {"the earliest of several", {QDate(2026, 11, 4), QDate(2026, 11, 5)}, QDate(2026, 11, 4)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<StagingRow> rows;
+        for (const QDate &day : c.days)
+            rows.push_back(bbRow(day, "C", 10, "DEPOSITO EM DINHEIRO"));
+        handOver(rows);
+        const std::optional<ImportMessage> message = ImportReview::VerificaExtratoImportado(database, 1);
+        EXPECT_EQ(message.has_value(), c.found.has_value());
+        if (c.found)
+            EXPECT_EQ(*message, ImportReview::existingStatementMessage(*c.found));
+        // Another account's statement of the day does not count.
+        EXPECT_FALSE(ImportReview::VerificaExtratoImportado(database, 3).has_value());
+    }
+}
+
+} // namespace
