@@ -67,10 +67,14 @@ void forEachRow(db::Database &database, const QString &statement, const QHash<QS
         if (!query.prepare(parsed.text()))
             throw db::DbError(errorText(query.lastError()));
         const db::Dialect &dialect = database.dialect();
+        // Parameter names compare without letter case, whatever the caller's keys.
+        QHash<QString, QVariant> byKey;
+        for (auto param = params.constBegin(); param != params.constEnd(); ++param)
+            byKey.insert(db::SqlParameters::key(param.key()), param.value());
         for (int i = 0; i < parsed.names().size(); ++i) {
             const QString key = db::SqlParameters::key(parsed.names().at(i));
-            const auto it = params.constFind(key);
-            if (it == params.constEnd())
+            const auto it = byKey.constFind(key);
+            if (it == byKey.constEnd())
                 throw db::DbError(QStringLiteral("Nenhum valor para o parâmetro '%1'.").arg(parsed.names().at(i)));
             query.bindValue(i, dialect.toEngine(*it));
         }
