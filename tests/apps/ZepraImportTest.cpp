@@ -228,6 +228,33 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         // A blank line after every record.
         {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Caixa.RET", 2, 0, "0|0.00|0.00",
          {"error: Estrutura do arquivo inválida!"}, {}},
+        // Agencies and accounts that the demo registry does not hold.
+        {"5", "febraban", "cnab240/marcodpt-conciliacao-bradesco.txt", 1, 9, "9|16336.22|11323.07", {},
+         "Agência|Agência não configurada no Sistema!"},
+        {"3", "febraban", "cnab240/marcodpt-conciliacao-santander.txt", 1, 9, "9|16336.22|11323.07", {},
+         "Conta|Conta Corrente não configurada no Sistema!"},
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-caixa.txt", 1, 9, "9|16336.22|11323.07", {},
+         "Histórico|Histórico Bancário não configurado no Sistema!"},
+        // A blank account digit stays in the account text, as on the ERP's server.
+        {"6", "febraban", "cnab240/marcodpt-conciliacao-itau.txt", 1, 9, "9|16336.22|11323.07", {},
+         "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (27267110- )!"},
+        {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Hsbc.RET", 1, 2, "2|5542.22|0.00", {},
+         "Espécie de Movimento|Espécie de Movimento Inválida!"},
+        // OFX: the file names its own account, which the demo registry lacks.
+        {"1", "ofx", "ofx/adelarcubs-extrato_caixa.ofx", 1, 4, "4|301.52|0.00", {},
+         "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (213412341)!"},
+        {"1", "ofx", "ofx/adelarcubs-extrato_itau.ofx", 1, 48, "48|16586.57|14273.51", {},
+         "Agência|Agência não configurada no Sistema!"},
+        {"1", "ofx", "ofx/adelarcubs-extrato_santander.ofx", 1, 24, "24|3181.63|3134.90", {},
+         "Conta|Conta Corrente não configurada no Sistema!"},
+        {"1", "ofx", "ofx/asgrim-ofxdata-bb-two-stmtrs.ofx", 1, 36, "36|78432.53|74783.87", {},
+         "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (655000-2)!"},
+        {"1", "ofx", "ofx/asgrim-ofxdata-bb.ofx", 1, 1, "1|0.00|239.55", {},
+         "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (455000-5)!"},
+        {"1", "ofx", "ofx/asgrim-ofxdata-selfclose.ofx", 1, 5, "5|115.00|700.00", {},
+         "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (3037198326)!"},
+        {"1", "ofx", "ofx/asgrim-ofxdata-xml.ofx", 2, 0, "0|0.00|0.00",
+         {"error: O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos."}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
