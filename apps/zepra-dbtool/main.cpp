@@ -5,6 +5,7 @@
 //   zepra-dbtool load-postgres CONNINFO
 //   zepra-dbtool show FOLDER | show postgresql:CONNINFO
 
+#include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/DbError.h"
@@ -255,6 +256,7 @@ int loadPostgres(const QString &conninfo)
 
 int main(int argc, char **argv)
 {
+    zepra::db::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() != 2)

@@ -5,6 +5,7 @@
 //   zepra-host [--data FOLDER | --pg CONNINFO] [--plugin PATH] [--language N]
 //              [--company N] [--user NAME] [--screenshot FILE.png]
 
+#include "src/platform/db/LocalTimeZone.h"
 #include "HostWindow.h"
 #include "PluginLoader.h"
 #include "SessionParameters.h"
@@ -283,6 +284,7 @@ int main(int argc, char **argv)
 {
     preferOffscreen(argc, argv);
     const std::optional<QString> pluginPath = takeOption(argc, argv, "plugin");
+    zepra::db::cacheLocalTimeZone();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("zepra"));
     QApplication::setApplicationName(QStringLiteral("zepra-host"));

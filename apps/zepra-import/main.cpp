@@ -10,6 +10,7 @@
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
 
+#include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
 #include "src/import/FebrabanImport.h"
@@ -414,6 +415,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
 
 int main(int argc, char **argv)
 {
+    zepra::db::cacheLocalTimeZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zepra-import"));
     QTextStream err(stderr);

@@ -1,5 +1,6 @@
 #include "db/ServerDatabase.h"
 #include "TestDatabase.h"
+#include "src/platform/db/LocalTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +17,7 @@ int main(int argc, char **argv)
     // Widget tests run without a display, also when ctest lists them.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without TZ the C library reads the zone file for every local time Qt
-    // builds, which makes reading date-time columns many times slower.
-    if (qEnvironmentVariableIsEmpty("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    zepra::db::cacheLocalTimeZone();
     TestApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     zepra::server::installSqliteRoutines();
