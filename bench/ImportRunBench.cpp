@@ -24,6 +24,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,12 +151,12 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
     QElapsedTimer timer;
     timer.start();
     const std::unique_ptr<ImportFormat> format = formatFor(*database, layout);
-    const ImportRunResult run = ImportRun(*database, contextFor(layout, path)).run(*format);
+    ImportRunResult run = ImportRun(*database, contextFor(layout, path)).run(*format);
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         throw std::runtime_error("the run stopped: " + messagesOf(run.messages).toStdString());
     const DemoAccount account = demoAccount(layout);
     ImportReview review(*database, account.bankCodeText, account.sequencialContaCorrente);
-    review.takeOver(run);
+    review.takeOver(std::move(run));
     if (!review.canRecord())
         throw std::runtime_error(QStringLiteral("%1 inconsistencies, first: %2")
                                      .arg(review.inconsistencies().size())
@@ -164,7 +165,7 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
     result.runSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
     ImportRecording recording(*database, path);
-    const RecordingResult recorded = recording.B_GravaClick(review.classified());
+    const RecordingResult recorded = recording.B_GravaClick();
     result.recordSeconds = timer.nsecsElapsed() / 1e9;
     if (!recorded.recorded())
         throw std::runtime_error("not recorded: " + messagesOf(recorded.messages).toStdString());
@@ -381,9 +382,13 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
             }
             stage += timer.nsecsElapsed() / 1e9;
             timer.restart();
-            const std::vector<ClassifiedRow> classified = Classification::run(*database);
+            const int classified = ClassifiedRows(*database).classify();
             classify += timer.nsecsElapsed() / 1e9;
-            benchmark::DoNotOptimize(classified.data());
+            if (classified != int(rows.size())) {
+                state.SkipWithError(QStringLiteral("classified %1 rows of %2").arg(classified).arg(rows.size())
+                                        .toStdString().c_str());
+                return;
+            }
         }
         state.PauseTiming();
         db.reset();
@@ -426,7 +431,32 @@ void registerAll()
     }
 }
 
-// One SQLite run in this process alone, so the peak RSS is its own.
+// Resident memory of this process from /proc/self/status, in KiB: "VmRSS"
+// now or "VmHWM" its peak; -1 when the line is not there.
+long statusKib(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size()).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+// Starts the peak over from the present resident size (Linux 4.0 and later);
+// false when the kernel does not allow it.
+bool resetPeakRss()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    return clearRefs.open(QIODevice::WriteOnly) && clearRefs.write("5") == 1;
+}
+
+// One SQLite run in this process alone, so the peak RSS is its own. The
+// file is written and the database made before the peak starts over, so the
+// run's own peak is measured apart from the generator's.
 int peakRss(const QString &layoutText, int entries)
 {
     std::optional<FileLayout> layout;
@@ -440,15 +470,18 @@ int peakRss(const QString &layoutText, int entries)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("statement"));
     writeStatementFile(path, *layout, {entries});
+    std::unique_ptr<TestDatabase> db = freshDatabase(Engine::SQLite);
     rusage before{};
     getrusage(RUSAGE_SELF, &before);
-    std::unique_ptr<TestDatabase> db = freshDatabase(Engine::SQLite);
+    const bool reset = resetPeakRss();
+    const long atStart = statusKib("VmRSS");
     const WholeRun run = wholeRun(db->connectionName(), *layout, path);
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
-    std::printf("%s entries=%d items=%d file_bytes=%lld peak_rss_kib_before=%ld peak_rss_kib=%ld\n",
+    std::printf("%s entries=%d items=%d file_bytes=%lld peak_rss_kib_before=%ld peak_rss_kib=%ld"
+                " rss_kib_at_start=%ld run_peak_rss_kib=%ld run_s=%.2f record_s=%.2f\n",
                 qPrintable(layoutText), entries, run.items, qint64(QFileInfo(path).size()), before.ru_maxrss,
-                after.ru_maxrss);
+                after.ru_maxrss, atStart, reset ? statusKib("VmHWM") : -1L, run.runSeconds, run.recordSeconds);
     return run.items == entries ? 0 : 1;
 }
 

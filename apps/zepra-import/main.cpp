@@ -368,13 +368,13 @@ int runImport(db::Database &database, const Options &options, Report &report)
     }
 
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
-    const ImportRunResult run = ImportRun(database, context).run(*format);
+    ImportRunResult run = ImportRun(database, context).run(*format);
     report.messages.append(run.messages);
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         return StoppedWithMessage;
 
     ImportReview review(database, account->bankCodeText, options.account);
-    review.takeOver(run);
+    review.takeOver(std::move(run));
     for (const HistoryEditArgs &edit : options.edits) {
         applyEdit(review, edit);
         if (review.validationMessage()) {
@@ -389,9 +389,9 @@ int runImport(db::Database &database, const Options &options, Report &report)
     report.recordingAsked = options.record;
     RecordingResult result;
     if (options.record) {
-        result = recording.B_GravaClick(review.classified());
+        result = recording.B_GravaClick();
     } else {
-        const std::optional<RecordingResult> blocked = recording.check(review.classified());
+        const std::optional<RecordingResult> blocked = recording.check();
         result.outcome = blocked ? RecordingResult::Outcome::Blocked : RecordingResult::Outcome::Recorded;
         if (blocked)
             result.messages = blocked->messages;

@@ -3,6 +3,9 @@
 #include "ImportSql.h"
 
 #include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+
+#include <algorithm>
 
 namespace zepra::import {
 
@@ -99,19 +102,38 @@ const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, 
           c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia, c.data_lancamento,
           c.numero_documento, c.tipo, c.desc_tipo, c.historico, c.codigo_historico_bancario,
           c.codigo_especie_movimento, c.codigo_objeto_custo, c.codigo_empenho, c.tipo_especie_movimento,
-          c.desc_tipo_especie_movimento, c.ContaDebitoCredito
- ORDER BY c.sequencial_conta_corrente NULLS LAST, c.data_lancamento NULLS LAST,
+          c.desc_tipo_especie_movimento, c.ContaDebitoCredito)";
+
+const char *const kOrder = R"(c.sequencial_conta_corrente NULLS LAST, c.data_lancamento NULLS LAST,
           c.numero_documento NULLS LAST, c.tipo NULLS LAST, c.historico NULLS LAST,
           c.codigo_historico_bancario NULLS LAST)";
+
+// The classification kept for the run: a temporary table is private to the
+// connection on both engines, and numbering the rows in the classification's
+// order lets them be read back a page at a time by that number.
+const char *const kTable = "classificacao_importacao";
+
+const char *const kColumns = R"(sequencial_conta_corrente, banco, agencia, conta, saldo_inicial, total_debito,
+  total_credito, digito_conta, numero_conta, sequencial_agencia, data_lancamento, numero_documento, valor, tipo,
+  desc_tipo, historico, codigo_historico_bancario, codigo_especie_movimento, codigo_objeto_custo, codigo_empenho,
+  tipo_especie_movimento, desc_tipo_especie_movimento, conta_debito_credito)";
+
+const char *const kCreate = R"(CREATE TEMP TABLE @TABLE (
+  seq INTEGER PRIMARY KEY,
+  sequencial_conta_corrente NUMERIC, banco NUMERIC, agencia VARCHAR, conta VARCHAR, saldo_inicial NUMERIC,
+  total_debito NUMERIC, total_credito NUMERIC, digito_conta VARCHAR, numero_conta NUMERIC,
+  sequencial_agencia NUMERIC, data_lancamento DATE, numero_documento VARCHAR, valor NUMERIC, tipo VARCHAR,
+  desc_tipo VARCHAR, historico VARCHAR, codigo_historico_bancario NUMERIC, codigo_especie_movimento VARCHAR,
+  codigo_objeto_custo NUMERIC, codigo_empenho NUMERIC, tipo_especie_movimento VARCHAR,
+  desc_tipo_especie_movimento VARCHAR, conta_debito_credito VARCHAR))";
 
 QString matches(const char *alias)
 {
     return QString::fromUtf8(kMatches).replace(QStringLiteral("@M"), QLatin1String(alias));
 }
 
-} // namespace
-
-QString Classification::sql(const db::Dialect &dialect)
+// The classification without its order.
+QString selectSql(const db::Dialect &dialect)
 {
     QString mapped = QString::fromUtf8(kMapped);
     mapped.replace(QStringLiteral("@MATCHES_HC"), matches("hc"))
@@ -128,37 +150,152 @@ QString Classification::sql(const db::Dialect &dialect)
         .replace(QStringLiteral("@UNMAPPED"), unmapped);
 }
 
+ClassifiedRow rowOf(const QSqlQuery &q)
+{
+    ClassifiedRow row;
+    row.sequencialContaCorrente = numberOf(q.value(0));
+    row.banco = numberOf(q.value(1)).value_or(0);
+    row.agencia = textOf(q.value(2));
+    row.conta = textOf(q.value(3));
+    row.saldoInicial = numberOf(q.value(4)).value_or(0);
+    row.totalDebito = numberOf(q.value(5)).value_or(0);
+    row.totalCredito = numberOf(q.value(6)).value_or(0);
+    row.digitoConta = textOf(q.value(7));
+    row.numeroConta = numberOf(q.value(8)).value_or(0);
+    row.sequencialAgencia = numberOf(q.value(9));
+    row.dataLancamento = dayOf(q.value(10));
+    row.numeroDocumento = textOf(q.value(11));
+    row.valor = numberOf(q.value(12)).value_or(0);
+    row.tipo = q.value(13).toString();
+    row.descTipo = q.value(14).toString();
+    row.historico = textOf(q.value(15));
+    row.codigoHistoricoBancario = numberOf(q.value(16));
+    row.codigoEspecieMovimento = textOf(q.value(17));
+    row.codigoObjetoCusto = numberOf(q.value(18));
+    row.codigoEmpenho = numberOf(q.value(19));
+    row.tipoEspecieMovimento = q.value(20).toString();
+    row.descTipoEspecieMovimento = q.value(21).toString();
+    row.contaDebitoCredito = textOf(q.value(22));
+    return row;
+}
+
+QString withTable(const char *statement)
+{
+    return QString::fromUtf8(statement).replace(QStringLiteral("@TABLE"), QLatin1String(kTable));
+}
+
+} // namespace
+
+QString Classification::sql(const db::Dialect &dialect)
+{
+    return selectSql(dialect) + QStringLiteral("\n ORDER BY ") + QLatin1String(kOrder);
+}
+
 std::vector<ClassifiedRow> Classification::run(db::Database &database)
 {
     std::vector<ClassifiedRow> rows;
-    forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &q) {
-        ClassifiedRow row;
-        row.sequencialContaCorrente = numberOf(q.value(0));
-        row.banco = numberOf(q.value(1)).value_or(0);
-        row.agencia = textOf(q.value(2));
-        row.conta = textOf(q.value(3));
-        row.saldoInicial = numberOf(q.value(4)).value_or(0);
-        row.totalDebito = numberOf(q.value(5)).value_or(0);
-        row.totalCredito = numberOf(q.value(6)).value_or(0);
-        row.digitoConta = textOf(q.value(7));
-        row.numeroConta = numberOf(q.value(8)).value_or(0);
-        row.sequencialAgencia = numberOf(q.value(9));
-        row.dataLancamento = dayOf(q.value(10));
-        row.numeroDocumento = textOf(q.value(11));
-        row.valor = numberOf(q.value(12)).value_or(0);
-        row.tipo = q.value(13).toString();
-        row.descTipo = q.value(14).toString();
-        row.historico = textOf(q.value(15));
-        row.codigoHistoricoBancario = numberOf(q.value(16));
-        row.codigoEspecieMovimento = textOf(q.value(17));
-        row.codigoObjetoCusto = numberOf(q.value(18));
-        row.codigoEmpenho = numberOf(q.value(19));
-        row.tipoEspecieMovimento = q.value(20).toString();
-        row.descTipoEspecieMovimento = q.value(21).toString();
-        row.contaDebitoCredito = textOf(q.value(22));
-        rows.push_back(std::move(row));
-    });
+    forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
     return rows;
+}
+
+ClassifiedRows::ClassifiedRows(db::Database &database) : m_database(database) {}
+
+void ClassifiedRows::ensureTable()
+{
+    if (m_tableReady)
+        return;
+    // CREATE TABLE IF NOT EXISTS would do, but PostgreSQL tells of a table
+    // that exists with a notice on the client's stderr. A probe that fails is
+    // quiet on both engines; in a transaction it runs in a savepoint, as a
+    // failed statement spoils the rest of a PostgreSQL transaction.
+    const bool inTransaction = m_database.inTransaction();
+    const QString savepoint = QLatin1String(kTable);
+    if (inTransaction)
+        m_database.execute(QStringLiteral("SAVEPOINT ") + savepoint);
+    bool exists = true;
+    try {
+        forEachRow(m_database, QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(QLatin1String(kTable)), {},
+                   [](const QSqlQuery &) {});
+    } catch (const db::DbError &) {
+        exists = false;
+    }
+    if (inTransaction) {
+        if (!exists)
+            m_database.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + savepoint);
+        m_database.execute(QStringLiteral("RELEASE SAVEPOINT ") + savepoint);
+    }
+    if (!exists)
+        m_database.execute(withTable(kCreate));
+    m_tableReady = true;
+}
+
+QString ClassifiedRows::table()
+{
+    return QLatin1String(kTable);
+}
+
+QString ClassifiedRows::keepSql(const db::Dialect &dialect)
+{
+    return QStringLiteral("INSERT INTO %1 (seq, %2)\nSELECT ROW_NUMBER() OVER (ORDER BY %3), c.*\n  FROM (%4) c")
+        .arg(QLatin1String(kTable), QLatin1String(kColumns), QLatin1String(kOrder), selectSql(dialect));
+}
+
+int ClassifiedRows::classify()
+{
+    ensureTable();
+    m_database.execute(QStringLiteral("DELETE FROM ") + QLatin1String(kTable));
+    m_database.execute(keepSql(m_database.dialect()));
+    return count();
+}
+
+int ClassifiedRows::count()
+{
+    ensureTable();
+    int count = 0;
+    forEachRow(m_database, QStringLiteral("SELECT MAX(seq) FROM ") + QLatin1String(kTable), {},
+               [&count](const QSqlQuery &q) { count = q.value(0).toInt(); });
+    return count;
+}
+
+std::vector<ClassifiedRow> ClassifiedRows::page(int first, int last)
+{
+    ensureTable();
+    std::vector<ClassifiedRow> rows;
+    rows.reserve(std::max(last - first + 1, 0));
+    forEachRow(m_database,
+               QStringLiteral("SELECT %1\n  FROM %2\n WHERE seq >= :primeiro AND seq <= :ultimo\n ORDER BY seq")
+                   .arg(QLatin1String(kColumns), QLatin1String(kTable)),
+               {{QStringLiteral("primeiro"), first}, {QStringLiteral("ultimo"), last}},
+               [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
+    return rows;
+}
+
+std::optional<ClassifiedRow> ClassifiedRows::first()
+{
+    std::vector<ClassifiedRow> rows = page(1, 1);
+    return rows.empty() ? std::nullopt : std::optional<ClassifiedRow>(std::move(rows.front()));
+}
+
+std::optional<ClassifiedRow> ClassifiedRows::last()
+{
+    const int n = count();
+    if (n == 0)
+        return std::nullopt;
+    std::vector<ClassifiedRow> rows = page(n, n);
+    return rows.empty() ? std::nullopt : std::optional<ClassifiedRow>(std::move(rows.front()));
+}
+
+void ClassifiedRows::forEach(const std::function<void(const ClassifiedRow &)> &onRow, int pageSize)
+{
+    Q_ASSERT(pageSize > 0);
+    for (int first = 1;; first += pageSize) {
+        // No statement is left open while onRow runs: it may write.
+        const std::vector<ClassifiedRow> rows = page(first, first + pageSize - 1);
+        for (const ClassifiedRow &row : rows)
+            onRow(row);
+        if (int(rows.size()) < pageSize)
+            return;
+    }
 }
 
 } // namespace zepra::import

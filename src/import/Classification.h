@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -52,8 +53,40 @@ class Classification {
 public:
     static QString sql(const db::Dialect &dialect);
 
-    // Runs the query over the staging table, in its order.
+    // Runs the query over the staging table, in its order, every row at once.
     static std::vector<ClassifiedRow> run(db::Database &database);
+};
+
+// The classification a run, the review and the recording work on, kept in
+// the database instead of in memory: a temporary table of the connection,
+// its rows numbered in the classification's order and read back a page at
+// a time. It follows the run's transaction like the staging table.
+class ClassifiedRows {
+public:
+    static constexpr int kPageSize = 1000;
+
+    explicit ClassifiedRows(db::Database &database);
+
+    // Classifies the staging table as it is now, in place of what was kept;
+    // answers how many rows it kept.
+    int classify();
+    int count();
+    std::optional<ClassifiedRow> first();
+    std::optional<ClassifiedRow> last();
+    // Every kept row in order. onRow may write to the database: no
+    // statement is open while it runs.
+    void forEach(const std::function<void(const ClassifiedRow &)> &onRow, int pageSize = kPageSize);
+
+    // The temporary table, named for statements that look at it.
+    static QString table();
+    static QString keepSql(const db::Dialect &dialect);
+
+private:
+    void ensureTable();
+    std::vector<ClassifiedRow> page(int first, int last);
+
+    db::Database &m_database;
+    bool m_tableReady = false;
 };
 
 } // namespace zepra::import

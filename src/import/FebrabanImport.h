@@ -25,9 +25,9 @@ public:
 
 protected:
     const FixedWidthImportRules &rules() const override { return CnabStatementLayout::rules(m_variant); }
-    FixedWidthReadResult read(QByteArrayView bytes) const override
+    FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const override
     {
-        return CnabStatementLayout::read(m_variant, bytes);
+        return CnabStatementLayout::read(m_variant, bytes, onEntry);
     }
 
 private:

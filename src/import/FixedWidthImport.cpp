@@ -1,6 +1,9 @@
 #include "FixedWidthImport.h"
 
+#include "src/import/readers/TextDecoding.h"
+
 #include <QFile>
+#include <utility>
 
 namespace zepra::import {
 
@@ -20,12 +23,13 @@ std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext 
 {
     m_statement = FixedWidthStatement();
     m_readError.reset();
+    m_file.clear();
     QFile file(context.filePath);
     if (!file.open(QIODevice::ReadOnly))
         return ImportMessage::error(
             QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(context.filePath, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    FixedWidthReadResult read = this->read(bytes);
+    QByteArray bytes = readWholeFile(file);
+    FixedWidthReadResult read = this->read(bytes, [](const StatementEntry &) {});
     if (read.error) {
         // The structure message is the ERP's; a value that does not convert
         // is refused here too, with its line and field, before the staging
@@ -34,15 +38,21 @@ std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext 
         return ImportMessage::error(read.error->message);
     }
     m_statement = std::move(read.statement);
+    m_file = std::move(bytes);
     return std::nullopt;
 }
 
 void FixedWidthImport::secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage)
 {
-    for (const StatementEntry &entry : m_statement.entries) {
+    // The bytes go when the entries are staged.
+    const QByteArray bytes = std::exchange(m_file, QByteArray());
+    StagingRow row;
+    row.saldoInicial = m_statement.saldoInicial;
+    row.totalDebito = m_statement.totalDebito;
+    row.totalCredito = m_statement.totalCredito;
+    const FixedWidthReadResult read = this->read(bytes, [&](const StatementEntry &entry) {
         if (!period.contains(entry.dataLancamento))
-            continue;
-        StagingRow row;
+            return;
         row.banco = entry.banco;
         row.agencia = entry.agencia;
         row.digitoAgencia = entry.digitoAgencia;
@@ -53,11 +63,10 @@ void FixedWidthImport::secondPass(const ImportRunContext &, const ImportPeriod &
         row.tipo = entry.tipo;
         row.historico = entry.historico;
         row.numeroDocumento = entry.numeroDocumento;
-        row.saldoInicial = m_statement.saldoInicial;
-        row.totalDebito = m_statement.totalDebito;
-        row.totalCredito = m_statement.totalCredito;
         stage(row);
-    }
+    });
+    // The same bytes the first pass accepted.
+    Q_ASSERT(read.ok());
 }
 
 } // namespace zepra::import

@@ -4,13 +4,16 @@
 
 #include "src/import/readers/FixedWidthTokenizer.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 
 namespace zepra::import {
 
 // The importers of the fixed-width layouts (CNAB 240 and TXT) over their
 // pure readers: the first pass reads the whole file (structure check and
-// file values), the second hands over the entries of the period.
+// file values) keeping no entry, the second reads it again and hands over
+// the entries of the period as they are read. Only the file's bytes are
+// held between the two.
 class FixedWidthImport : public ImportFormat {
 public:
     QString sqlTag() const override { return rules().sqlTag; }
@@ -25,10 +28,11 @@ public:
 
 protected:
     virtual const FixedWidthImportRules &rules() const = 0;
-    virtual FixedWidthReadResult read(QByteArrayView bytes) const = 0;
+    virtual FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const = 0;
 
 private:
-    FixedWidthStatement m_statement;
+    QByteArray m_file;               // from the first pass to the second
+    FixedWidthStatement m_statement; // the file values; no entries
     std::optional<ReadError> m_readError;
 };
 

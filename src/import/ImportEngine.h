@@ -6,7 +6,8 @@
 //                       TxtImport over FixedWidthImport; readers/ read the files)
 //   ImportRunContext    what the import dialog hands a run; ImportPeriod
 //   StagingTables       zepra_fin.temp_extrato_bancario; ErrorRows its error table
-//   Classification      Q_TempExtratoBancario, rows as ClassifiedRow
+//   Classification      Q_TempExtratoBancario, rows as ClassifiedRow;
+//                       ClassifiedRows keeps a run's rows in the database
 //   Validation          the checks and their texts (ValidationTexts per format)
 //   ReconciledDays      key 7 of the key list, DiasConciliados
 //   ExistingStatement   Q_ExtratoBancario

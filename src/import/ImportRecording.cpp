@@ -1,5 +1,7 @@
 #include "ImportRecording.h"
 
+#include <stdexcept>
+
 #include "ImportReview.h"
 #include "ImportSql.h"
 #include "ImportTransaction.h"
@@ -7,12 +9,14 @@
 #include "ReconciledDays.h"
 
 #include "src/host/DatabaseRoutines.h"
+#include "src/import/readers/TextDecoding.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 
 #include <QFile>
 #include <QSqlRecord>
 #include <exception>
+#include <stdexcept>
 
 namespace zepra::import {
 
@@ -28,6 +32,11 @@ ImportMessage ImportRecording::cancelledMessage(const QString &errorText)
     return ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
 }
 
+QString ImportRecording::noRowsText()
+{
+    return QStringLiteral("Não há lançamentos importados a gravar. Importe o arquivo novamente.");
+}
+
 ImportMessage ImportRecording::successMessage(const QString &dataConciliada)
 {
     if (dataConciliada.isEmpty())
@@ -39,11 +48,12 @@ ImportMessage ImportRecording::successMessage(const QString &dataConciliada)
                          "novamente!"));
 }
 
-std::optional<RecordingResult> ImportRecording::check(const std::vector<ClassifiedRow> &rows)
+std::optional<RecordingResult> ImportRecording::check()
 {
     RecordingResult blocked;
     blocked.outcome = RecordingResult::Outcome::Blocked;
-    const std::optional<double> account = rows.empty() ? std::nullopt : rows.front().sequencialContaCorrente;
+    const std::optional<ClassifiedRow> first = ClassifiedRows(m_database).first();
+    const std::optional<double> account = first ? first->sequencialContaCorrente : std::nullopt;
 
     const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
     if (dias.found) {
@@ -60,14 +70,14 @@ std::optional<RecordingResult> ImportRecording::check(const std::vector<Classifi
     return std::nullopt;
 }
 
-RecordingResult ImportRecording::B_GravaClick(const std::vector<ClassifiedRow> &rows)
+RecordingResult ImportRecording::B_GravaClick()
 {
-    if (std::optional<RecordingResult> blocked = check(rows))
+    if (std::optional<RecordingResult> blocked = check())
         return *blocked;
-    return Grava(rows);
+    return Grava();
 }
 
-RecordingResult ImportRecording::Grava(const std::vector<ClassifiedRow> &rows)
+RecordingResult ImportRecording::Grava()
 {
     RecordingResult result;
     m_statements.clear();
@@ -80,7 +90,9 @@ RecordingResult ImportRecording::Grava(const std::vector<ClassifiedRow> &rows)
             m_database.startTransaction();
         m_sequencialContaCorrente = 0;
         m_dataMovimento = QDate(1, 1, 1);
-        for (const ClassifiedRow &row : rows) {
+        qint64 recorded = 0;
+        ClassifiedRows(m_database).forEach([this, &recorded](const ClassifiedRow &row) {
+            ++recorded;
             const double account = row.sequencialContaCorrente.value_or(0);
             if (account != m_sequencialContaCorrente || row.dataLancamento != m_dataMovimento) {
                 m_sequencialContaCorrente = account;
@@ -88,7 +100,11 @@ RecordingResult ImportRecording::Grava(const std::vector<ClassifiedRow> &rows)
                 LocalizaExtrato(m_dataMovimento);
             }
             GravaItem(row);
-        }
+        });
+        // The rows live in the run's transaction: after a cancelled recording
+        // rolled it back there is nothing left, and saying "imported" would lie.
+        if (recorded == 0)
+            throw std::runtime_error(noRowsText().toStdString());
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
@@ -142,7 +158,7 @@ const QByteArray &ImportRecording::fileContent()
         QFile file(m_filePath);
         if (!file.open(QIODevice::ReadOnly))
             throw db::DbError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_filePath, file.errorString()));
-        m_file = file.readAll();
+        m_file = readWholeFile(file);
     }
     return *m_file;
 }

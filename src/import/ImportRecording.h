@@ -46,7 +46,9 @@ struct RecordingResult {
 // B_GravaClick of the review: one statement of origin "A" per account and
 // day of the classification, each with the whole file of the run, and its
 // items of origin "A"; in one transaction that commits or rolls back as a
-// whole. Runs on the shared connection, the database "Data_Base".
+// whole. The classified rows are those the run or the review's last
+// validation kept (ClassifiedRows), read a page at a time. Runs on the
+// shared connection, the database "Data_Base".
 class ImportRecording {
 public:
     // filePath: the file of the run, stored in every statement created.
@@ -55,19 +57,21 @@ public:
 
     // The whole recording: the reconciled days, the statements that already
     // exist for a staged day, the inconsistencies, then Grava.
-    RecordingResult B_GravaClick(const std::vector<ClassifiedRow> &rows);
+    RecordingResult B_GravaClick();
 
     // What stops a recording before anything is written (steps before the
     // writing, read only): nullopt when Grava may run. A Blocked result with
     // no message means inconsistencies are left.
-    std::optional<RecordingResult> check(const std::vector<ClassifiedRow> &rows);
+    std::optional<RecordingResult> check();
 
-    // The writing alone, over rows in the classification's order (account,
-    // then day), with the final message.
-    RecordingResult Grava(const std::vector<ClassifiedRow> &rows);
+    // The writing alone, over the rows in the classification's order
+    // (account, then day), with the final message.
+    RecordingResult Grava();
 
     static ImportMessage cancelledMessage(const QString &errorText);
     static ImportMessage successMessage(const QString &dataConciliada);
+    // Why a recording with no classified rows left is refused.
+    static QString noRowsText();
 
 private:
     void LocalizaExtrato(const QDate &day);

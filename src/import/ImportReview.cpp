@@ -52,10 +52,9 @@ ImportReview::ImportReview(db::Database &database, QString bankCodeText, double 
 {
 }
 
-void ImportReview::takeOver(const ImportRunResult &run)
+void ImportReview::takeOver(ImportRunResult &&run)
 {
-    m_classified = run.classified;
-    m_inconsistencies = run.inconsistencies;
+    m_inconsistencies = std::move(run.inconsistencies);
     m_validationMessage.reset();
 }
 
@@ -158,9 +157,10 @@ std::optional<ImportMessage> ImportReview::ValidaImportacao()
     ErrorRows errors(m_database);
     errors.clear();
 
-    m_classified = Classification::run(m_database);
+    ClassifiedRows classified(m_database);
+    classified.classify();
     // The bank code is not checked again: only the header's bank ends the texts.
-    ImportRun::validate(m_database, m_classified, ValidationTexts::forBank(m_bankCodeText), m_sequencialContaCorrente,
+    ImportRun::validate(m_database, classified, ValidationTexts::forBank(m_bankCodeText), m_sequencialContaCorrente,
                         errors);
 
     const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
@@ -173,7 +173,7 @@ std::optional<ImportMessage> ImportReview::ValidaImportacao()
         return m_validationMessage;
     }
 
-    ImportRun::checkLastStagedDay(m_database, m_classified, StagingTables(m_database).DatasExtrato().last, errors);
+    ImportRun::checkLastStagedDay(m_database, classified, StagingTables(m_database).DatasExtrato().last, errors);
     m_database.commit();
     m_inconsistencies = Inconsistencies::list(m_database);
     return std::nullopt;

@@ -63,8 +63,9 @@ public:
     // sequencialContaCorrente: the account chosen in the import dialog.
     ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente);
 
-    // Takes over what the run handed over: its classification and inconsistencies.
-    void takeOver(const ImportRunResult &run);
+    // Takes over what the run handed over: its inconsistencies (its
+    // classification stays in the database, in ClassifiedRows).
+    void takeOver(ImportRunResult &&run);
 
     // Q_Data_Inconsistencias: the staged days, ascending (one tab each).
     QList<QDate> days();
@@ -72,7 +73,6 @@ public:
     std::vector<ReviewEntry> AbreMovimento(const QDate &day);
     ReviewTotals totals();
 
-    const std::vector<ClassifiedRow> &classified() const { return m_classified; }
     const QList<Inconsistency> &inconsistencies() const { return m_inconsistencies; }
     // B_Grava is enabled only when no inconsistency is left.
     bool canRecord() const { return m_inconsistencies.isEmpty(); }
@@ -103,7 +103,6 @@ private:
     db::Database &m_database;
     QString m_bankCodeText;
     double m_sequencialContaCorrente;
-    std::vector<ClassifiedRow> m_classified;
     QList<Inconsistency> m_inconsistencies;
     std::optional<ImportMessage> m_validationMessage;
 };

@@ -10,14 +10,6 @@
 
 namespace zepra::import {
 
-std::map<QDate, std::vector<ClassifiedRow>> ImportRunResult::rowsByDay() const
-{
-    std::map<QDate, std::vector<ClassifiedRow>> days;
-    for (const ClassifiedRow &row : classified)
-        days[row.dataLancamento].push_back(row);
-    return days;
-}
-
 ImportRun::ImportRun(db::Database &database, ImportRunContext context)
     : m_database(database), m_context(std::move(context))
 {
@@ -86,20 +78,20 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     staging.clear();
     format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
 
-    // 6. Classification.
+    // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
-    result.classified = Classification::run(m_database);
-    if (result.classified.empty()) {
+    ClassifiedRows classified(m_database);
+    result.classifiedCount = classified.classify();
+    if (result.classifiedCount == 0) {
         durability.settle(staging, errors, false);
         return stopped(format.noDataMessage(staging.insertedCount()));
     }
 
     // 7. Run account.
-    result.runAccount = result.classified.front().sequencialContaCorrente;
+    result.runAccount = classified.first().value_or(ClassifiedRow()).sequencialContaCorrente;
 
     // 8, 9. Validation pass.
-    validate(m_database, result.classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente,
-             errors);
+    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors);
 
     // 10. Formats that refuse reconciled days stop here.
     if (format.cancelsOnReconciledDays()) {
@@ -113,8 +105,8 @@ ImportRunResult ImportRun::run(ImportFormat &format)
 
     // 11. The run account's statement of the last staged day.
     result.stagedDays = staging.stagedDays();
-    checkLastStagedDay(m_database, result.classified,
-                       result.stagedDays.isEmpty() ? QDate() : result.stagedDays.last(), errors);
+    checkLastStagedDay(m_database, classified, result.stagedDays.isEmpty() ? QDate() : result.stagedDays.last(),
+                       errors);
 
     // 12. Hand over.
     durability.settle(staging, errors, true);
@@ -123,33 +115,40 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     return result;
 }
 
-void ImportRun::validate(db::Database &database, const std::vector<ClassifiedRow> &rows,
-                         const ValidationTexts &texts, double sequencialContaCorrente, ErrorRows &errors)
+void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
+                         double sequencialContaCorrente, ErrorRows &errors)
 {
     ReconciledDays reconciled(database);
     reconciled.clear();
-    if (rows.empty())
-        return;
     const Validation validation(texts, sequencialContaCorrente);
+    bool any = false;
+    std::optional<double> runAccount;
     QList<QDate> days;
-    for (const ClassifiedRow &row : rows) {
+    rows.forEach([&](const ClassifiedRow &row) {
+        if (!any) {
+            any = true;
+            runAccount = row.sequencialContaCorrente;
+        }
         for (const ErrorRow &error : validation.check(row))
             errors.insert(error);
         if (days.isEmpty() || days.last() != row.dataLancamento)
             days.append(row.dataLancamento);
-    }
+    });
+    if (!any)
+        return;
     // One lookup for the whole run instead of one per row; each day goes
     // into the list once, as the list is only ever read grouped.
-    for (const QDate &day : reconciled.reconciledAmong(rows.front().sequencialContaCorrente, days))
+    for (const QDate &day : reconciled.reconciledAmong(runAccount, days))
         reconciled.add(day);
 }
 
-bool ImportRun::checkLastStagedDay(db::Database &database, const std::vector<ClassifiedRow> &rows,
-                                   const QDate &lastStagedDay, ErrorRows &errors)
+bool ImportRun::checkLastStagedDay(db::Database &database, ClassifiedRows &rows, const QDate &lastStagedDay,
+                                   ErrorRows &errors)
 {
-    if (rows.empty() || !ExistingStatement::find(database, rows.front().sequencialContaCorrente, lastStagedDay))
+    const std::optional<ClassifiedRow> first = rows.first();
+    if (!first || !ExistingStatement::find(database, first->sequencialContaCorrente, lastStagedDay))
         return false;
-    errors.insert(Validation::existingStatement(rows.back()));
+    errors.insert(Validation::existingStatement(rows.last().value_or(*first)));
     return true;
 }
 

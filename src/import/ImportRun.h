@@ -8,9 +8,7 @@
 
 #include <QDate>
 #include <QList>
-#include <map>
 #include <optional>
-#include <vector>
 
 namespace zepra::db {
 class Database;
@@ -32,13 +30,13 @@ struct ImportRunResult {
     QList<ImportMessage> messages;
     // The account of the first classified row; the existing-statement checks use it.
     std::optional<double> runAccount;
-    // In the classification's order: account, then day.
-    std::vector<ClassifiedRow> classified;
+    // How many rows the classification gave. The rows themselves stay in the
+    // database (ClassifiedRows), where the review and the recording read them.
+    int classifiedCount = 0;
     // Every staged day, ascending (one review tab each).
     QList<QDate> stagedDays;
     QList<Inconsistency> inconsistencies;
 
-    std::map<QDate, std::vector<ClassifiedRow>> rowsByDay() const;
     bool closesDialog() const { return outcome == Outcome::Cancelled; }
 };
 
@@ -62,13 +60,13 @@ public:
     // empties the reconciled-days list, writes the error rows of every
     // classified row in their order, then lists the days of those rows that
     // hold a reconciled statement of the run account (the first row's).
-    static void validate(db::Database &database, const std::vector<ClassifiedRow> &rows,
-                         const ValidationTexts &texts, double sequencialContaCorrente, ErrorRows &errors);
+    static void validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
+                         double sequencialContaCorrente, ErrorRows &errors);
 
     // The run account's statement of the last staged day: when there is one,
     // writes its error row (naming the last classified row) and answers true.
-    static bool checkLastStagedDay(db::Database &database, const std::vector<ClassifiedRow> &rows,
-                                   const QDate &lastStagedDay, ErrorRows &errors);
+    static bool checkLastStagedDay(db::Database &database, ClassifiedRows &rows, const QDate &lastStagedDay,
+                                   ErrorRows &errors);
 
 private:
     db::Database &m_database;

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <cmath>
+#include <utility>
 
 namespace zepra::import {
 
@@ -256,18 +257,53 @@ std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &
     return std::nullopt;
 }
 
+std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
+{
+    const Especie e = especie(item, false);
+    const std::optional<QString> tipo = tipoEspecie(e.codigo);
+    if (!tipo)
+        return ImportMessage::error(QStringLiteral("A Espécie de Movimento ") + e.codigo
+                                    + QStringLiteral(" não foi Cadastrada. Por favor, verifique!"));
+    if (*tipo == QLatin1String("C"))
+        m_totalCredito += e.valor;
+    else if (*tipo == QLatin1String("D"))
+        m_totalDebito += e.valor;
+    // A positive check is written as "CH": refuse it here too rather
+    // than stage a row whose type nothing decides.
+    const Especie written = especie(item, true);
+    if (written.codigo != e.codigo && !tipoEspecie(written.codigo))
+        return ImportMessage::error(QStringLiteral("A Espécie de Movimento ") + written.codigo
+                                    + QStringLiteral(" não foi Cadastrada. Por favor, verifique!"));
+    return std::nullopt;
+}
+
 std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &context, const ImportPeriod &period)
 {
     m_tipos.clear();
     m_totalDebito = 0;
     m_totalCredito = 0;
     m_account = Account();
+    m_file.clear();
 
-    const FormatoConta formato = formatoConta(m_database, context.Sequencial_Conta_Corrente);
+    m_formato = formatoConta(m_database, context.Sequencial_Conta_Corrente);
     m_reader.setOFXFile(context.filePath);
+    QByteArray bytes;
+    if (const TOFXResult loaded = m_reader.LoadFile(bytes); loaded.failed())
+        return ImportMessage::error(loaded.message);
+    // The species are checked as the transactions are read; the first one
+    // not registered is told once the read is known to be whole, as a read
+    // failure and the bank code come first.
+    bool any = false;
+    std::optional<ImportMessage> unregistered;
     // Whether "<OFX>" was met does not matter: a file without it has no
     // transactions and ends with "no data".
-    const TOFXResult read = m_reader.Process(formato.formato, formato.posFinalMemo);
+    const TOFXResult read = m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo,
+                                                 [&](const TOFXItem &item) {
+                                                     if (unregistered || !period.contains(dayOf(item)))
+                                                         return;
+                                                     any = true;
+                                                     unregistered = checkEspecie(item);
+                                                 });
     if (read.failed())
         return ImportMessage::error(read.message);
 
@@ -275,29 +311,10 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
     if (std::fabs(m_banco) >= kBancoLimit)
         return ImportMessage::error(
             QStringLiteral("O código do banco do arquivo OFX (BANKID %1) tem mais de 5 dígitos.").arg(m_reader.BankID));
+    if (unregistered)
+        return unregistered;
 
-    bool any = false;
-    for (int i = 0; i < m_reader.Count(); ++i) {
-        const TOFXItem &item = m_reader.Get(i);
-        if (!period.contains(dayOf(item)))
-            continue;
-        any = true;
-        const Especie e = especie(item, false);
-        const std::optional<QString> tipo = tipoEspecie(e.codigo);
-        if (!tipo)
-            return ImportMessage::error(QStringLiteral("A Espécie de Movimento ") + e.codigo
-                                        + QStringLiteral(" não foi Cadastrada. Por favor, verifique!"));
-        if (*tipo == QLatin1String("C"))
-            m_totalCredito += e.valor;
-        else if (*tipo == QLatin1String("D"))
-            m_totalDebito += e.valor;
-        // A positive check is written as "CH": refuse it here too rather
-        // than stage a row whose type nothing decides.
-        const Especie written = especie(item, true);
-        if (written.codigo != e.codigo && !tipoEspecie(written.codigo))
-            return ImportMessage::error(QStringLiteral("A Espécie de Movimento ") + written.codigo
-                                        + QStringLiteral(" não foi Cadastrada. Por favor, verifique!"));
-    }
+    m_file = std::move(bytes);
     // The file names one account: identified once for all its rows.
     if (any)
         return identifyAccount(context);
@@ -306,18 +323,22 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
 
 void OfxImport::secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage)
 {
-    for (int i = 0; i < m_reader.Count(); ++i) {
-        const TOFXItem &item = m_reader.Get(i);
+    // The bytes go when the transactions are staged.
+    const QByteArray bytes = std::exchange(m_file, QByteArray());
+    StagingRow row;
+    row.banco = m_banco;
+    row.agencia = m_account.agencia;
+    row.digitoAgencia = digitOrNull(m_account.digitoAgencia);
+    row.conta = m_account.conta;
+    row.digitoConta = digitOrNull(m_account.digitoConta);
+    row.saldoInicial = 0;
+    row.totalDebito = std::fabs(m_totalDebito);
+    row.totalCredito = m_totalCredito;
+    m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
         const QDate day = dayOf(item);
         if (!period.contains(day))
-            continue;
+            return;
         const Especie e = especie(item, true);
-        StagingRow row;
-        row.banco = m_banco;
-        row.agencia = m_account.agencia;
-        row.digitoAgencia = digitOrNull(m_account.digitoAgencia);
-        row.conta = m_account.conta;
-        row.digitoConta = digitOrNull(m_account.digitoConta);
         row.dataLancamento = day;
         row.valor = std::fabs(e.valor);
         row.tipo = tipoEspecie(e.codigo).value_or(QString());
@@ -326,11 +347,8 @@ void OfxImport::secondPass(const ImportRunContext &, const ImportPeriod &period,
         if (documento.isEmpty())
             documento = host::TrimEspacos(item.ID);
         row.numeroDocumento = documento;
-        row.saldoInicial = 0;
-        row.totalDebito = std::fabs(m_totalDebito);
-        row.totalCredito = m_totalCredito;
         stage(row);
-    }
+    });
 }
 
 } // namespace zepra::import

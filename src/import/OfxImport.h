@@ -4,6 +4,7 @@
 
 #include "src/import/readers/YMOFXReader.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -19,8 +20,9 @@ namespace zepra::import {
 // over the pure reader TYMOFXReader. The first pass reads the file with the
 // account's OFX settings, checks that every movement species of the period
 // is registered, sums the totals and identifies the account once (the file
-// names one account); the second pass stages one row per transaction of the
-// period.
+// names one account); the second pass reads it again and stages one row per
+// transaction of the period. No pass keeps the transactions: only the file's
+// bytes are held between the two.
 class OfxImport : public ImportFormat {
 public:
     explicit OfxImport(db::Database &database);
@@ -85,11 +87,14 @@ public:
 
 private:
     std::optional<QString> tipoEspecie(const QString &codigo);
+    std::optional<ImportMessage> checkEspecie(const TOFXItem &item);
     std::optional<double> contaPreLookup(const QString &conta1, const QString &conta2);
     std::optional<ImportMessage> identifyAccount(const ImportRunContext &context);
 
     db::Database &m_database;
     TYMOFXReader m_reader;
+    FormatoConta m_formato;
+    QByteArray m_file; // from the first pass to the second
     QHash<QString, std::optional<QString>> m_tipos; // species looked up in this run
     double m_banco = 0;
     double m_totalDebito = 0;

@@ -11,7 +11,10 @@ namespace zepra::import {
 class TxtImport : public FixedWidthImport {
 protected:
     const FixedWidthImportRules &rules() const override { return TxtStatementLayout::rules(); }
-    FixedWidthReadResult read(QByteArrayView bytes) const override { return TxtStatementLayout::read(bytes); }
+    FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const override
+    {
+        return TxtStatementLayout::read(bytes, onEntry);
+    }
 };
 
 } // namespace zepra::import

@@ -224,4 +224,68 @@ TEST_F(ClassificationTest, RowsFollowAccountThenDayWithUnknownAccountsLast)
     EXPECT_EQ(rows[3].sequencialContaCorrente, std::nullopt);
 }
 
+// Every value of a row, so that a round trip through the kept table shows.
+QString describe(const ClassifiedRow &r)
+{
+    auto text = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("<null>")); };
+    auto number = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QStringLiteral("<null>"); };
+    return QStringList{number(r.sequencialContaCorrente), number(r.banco), text(r.agencia), text(r.conta),
+                       number(r.saldoInicial), number(r.totalDebito), number(r.totalCredito), text(r.digitoConta),
+                       number(r.numeroConta), number(r.sequencialAgencia), r.dataLancamento.toString(Qt::ISODate),
+                       text(r.numeroDocumento), number(r.valor), r.tipo, r.descTipo, text(r.historico),
+                       number(r.codigoHistoricoBancario), text(r.codigoEspecieMovimento),
+                       number(r.codigoObjetoCusto), number(r.codigoEmpenho), r.tipoEspecieMovimento,
+                       r.descTipoEspecieMovimento, text(r.contaDebitoCredito)}
+        .join(QLatin1Char('|'));
+}
+
+TEST_F(ClassificationTest, TheKeptClassificationReadsBackPageByPageAsTheQueryGivesIt)
+{
+    std::vector<StagingRow> rows;
+    for (int i = 0; i < 7; ++i)
+        rows.push_back(bbRow(kDay.addDays(i % 3), i % 2 ? "C" : "D", 10.25 + i,
+                             i % 2 ? "DEPOSITO EM DINHEIRO" : "HISTORICO SEM CADASTRO", QString::number(i)));
+    // Summed with the first row.
+    rows.push_back(bbRow(kDay, "D", 1, "HISTORICO SEM CADASTRO", QStringLiteral("0")));
+    // No such account: sorted last.
+    StagingRow unknown = bbRow(kDay, "C", 5, "DEPOSITO EM DINHEIRO", QStringLiteral("9"));
+    unknown.conta = 99999;
+    unknown.digitoConta.reset();
+    rows.push_back(unknown);
+    stage(rows);
+    QStringList expected;
+    for (const ClassifiedRow &row : classify())
+        expected << describe(row);
+    ASSERT_EQ(expected.size(), 8);
+
+    ClassifiedRows kept(database);
+    EXPECT_EQ(kept.classify(), 8);
+    EXPECT_EQ(kept.count(), 8);
+    EXPECT_EQ(describe(kept.first().value()), expected.first());
+    EXPECT_EQ(describe(kept.last().value()), expected.last());
+    ErrorRows errors(database);
+    for (int pageSize : {1, 3, 8, 1000}) {
+        SCOPED_TRACE(pageSize);
+        QStringList read;
+        // Writing while reading, as the validation and the recording do.
+        kept.forEach(
+            [&](const ClassifiedRow &row) {
+                read << describe(row);
+                errors.InsereErro("erro", "solucao", Kind::Historico, row.dataLancamento, row.numeroDocumento);
+            },
+            pageSize);
+        EXPECT_EQ(read, expected);
+    }
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 4 * 8);
+
+    // A new classification replaces the kept one.
+    exec("DELETE FROM zepra_fin.temp_extrato_bancario WHERE conta = 99999");
+    EXPECT_EQ(ClassifiedRows(database).classify(), 7);
+    EXPECT_EQ(describe(kept.last().value()), expected.at(6));
+    exec("DELETE FROM zepra_fin.temp_extrato_bancario");
+    EXPECT_EQ(kept.classify(), 0);
+    EXPECT_FALSE(kept.first().has_value());
+    EXPECT_FALSE(kept.last().has_value());
+}
+
 } // namespace

@@ -122,10 +122,12 @@ TEST_F(FixedWidthImportTest, EachFormatStagesItsFileAndClassifiesItCleanly)
         const ImportRunResult result = importFile(*format, fixture(c.file), c.account, QString::fromUtf8(c.bank));
         ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
         EXPECT_EQ(stagedLines(), c.staged);
-        EXPECT_EQ(int(result.classified.size()), c.classified);
+        const std::vector<ClassifiedRow> classified = keptRows();
+        EXPECT_EQ(int(classified.size()), c.classified);
+        EXPECT_EQ(result.classifiedCount, c.classified);
         EXPECT_EQ(result.runAccount, c.account);
         EXPECT_TRUE(result.inconsistencies.isEmpty());
-        for (const ClassifiedRow &row : result.classified) {
+        for (const ClassifiedRow &row : classified) {
             EXPECT_TRUE(row.codigoHistoricoBancario.has_value()) << row.historico.value_or("").toStdString();
             EXPECT_EQ(row.historico, row.historico.value_or("").toUpper());
         }
@@ -145,8 +147,9 @@ TEST_F(FixedWidthImportTest, APeriodStagesItsDaysWithTheWholeFilesValues)
     EXPECT_EQ(stagedLines(),
               (QStringList{"1|1234|5|12345|6|2026-12-02|C|100.00|PIX RECEBIDO|PIX884105|1000.00|1642.90|3900.00",
                            "1|1234|5|12345|6|2026-12-02|C|2300.00|PIX RECEBIDO|PIX884105|1000.00|1642.90|3900.00"}));
-    ASSERT_EQ(result.classified.size(), 1u);
-    EXPECT_DOUBLE_EQ(result.classified.front().valor, 2400);
+    const std::vector<ClassifiedRow> classified = keptRows();
+    ASSERT_EQ(classified.size(), 1u);
+    EXPECT_DOUBLE_EQ(classified.front().valor, 2400);
 }
 
 TEST_F(FixedWidthImportTest, ALineOfTheWrongLengthRefusesTheFileBeforeStaging)

@@ -99,7 +99,7 @@ TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
     ASSERT_TRUE(run.inconsistencies.isEmpty());
     const int statementsBefore = count("zepra_fin.extrato_bancario");
 
-    const RecordingResult result = ImportRecording(database, filePath).B_GravaClick(run.classified);
+    const RecordingResult result = ImportRecording(database, filePath).B_GravaClick();
 
     ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
     EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information("Arquivo Importado com Sucesso! ")});
@@ -138,14 +138,14 @@ TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
 
 TEST_F(ImportRecordingTest, AReconciledStatementOfTheDayReceivesTheItemsAndIsNamed)
 {
-    const ImportRunResult run = handOver({
+    handOver({
         bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
         bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2")),
     });
     // Another user made and reconciled the second day's statement after the checks.
     addStatement(950, 1, QDate(2026, 12, 2), "C");
 
-    const RecordingResult result = ImportRecording(database, filePath).Grava(run.classified);
+    const RecordingResult result = ImportRecording(database, filePath).Grava();
 
     ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
     EXPECT_EQ(result.messages,
@@ -173,30 +173,48 @@ TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        ImportRunResult run = handOver({
+        handOver({
             bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
             bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2")),
             bbRow(QDate(2026, 12, 3), "C", 30, "DEPOSITO EM DINHEIRO", QStringLiteral("3")),
         });
         if (c.longDocument)
-            run.classified.back().numeroDocumento = QString(81, QLatin1Char('9'));
+            exec(QStringLiteral("UPDATE %1 SET numero_documento = '%2' WHERE seq = 3")
+                     .arg(ClassifiedRows::table(), QString(81, QLatin1Char('9'))));
         const int statements = count("zepra_fin.extrato_bancario");
         const int items = count("zepra_fin.extrato_bancario_item");
 
         const RecordingResult result =
-            ImportRecording(database, c.missingFile ? dir.filePath("nenhum.ret") : filePath).B_GravaClick(run.classified);
+            ImportRecording(database, c.missingFile ? dir.filePath("nenhum.ret") : filePath).B_GravaClick();
 
         EXPECT_EQ(result.outcome, RecordingResult::Outcome::Cancelled);
         ASSERT_EQ(result.messages.size(), 1);
         EXPECT_TRUE(result.messages[0].text.startsWith("Processo Cancelado!\n")) << result.messages[0].text.toStdString();
         EXPECT_GT(result.messages[0].text.size(), QStringLiteral("Processo Cancelado!\n").size() + 5);
-        if (c.missingFile)
+        if (c.missingFile) {
             EXPECT_TRUE(result.messages[0].text.contains("nenhum.ret"));
+        }
         EXPECT_TRUE(result.statements.empty());
         EXPECT_FALSE(database.inTransaction());
         EXPECT_EQ(count("zepra_fin.extrato_bancario"), statements);
         EXPECT_EQ(count("zepra_fin.extrato_bancario_item"), items);
     }
+}
+
+TEST_F(ImportRecordingTest, NothingLeftToRecordIsRefusedNotReportedAsImported)
+{
+    // What a rolled-back earlier attempt leaves: the run's rows are gone.
+    handOver({bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO")});
+    exec(QStringLiteral("DELETE FROM %1").arg(ClassifiedRows::table()));
+    const int statements = count("zepra_fin.extrato_bancario");
+
+    const RecordingResult result = ImportRecording(database, filePath).B_GravaClick();
+
+    EXPECT_EQ(result.outcome, RecordingResult::Outcome::Cancelled);
+    ASSERT_EQ(result.messages.size(), 1);
+    EXPECT_EQ(result.messages[0].text, "Processo Cancelado!\n" + ImportRecording::noRowsText());
+    EXPECT_EQ(count("zepra_fin.extrato_bancario"), statements);
+    EXPECT_FALSE(database.inTransaction());
 }
 
 TEST_F(ImportRecordingTest, ReconciledDaysExistingStatementsAndInconsistenciesStopItBeforeWriting)
@@ -223,14 +241,14 @@ TEST_F(ImportRecordingTest, ReconciledDaysExistingStatementsAndInconsistenciesSt
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const ImportRunResult run = handOver(c.rows);
+        handOver(c.rows);
         const int statements = count("zepra_fin.extrato_bancario");
         const int items = count("zepra_fin.extrato_bancario_item");
 
         ImportRecording recording(database, filePath);
-        const std::optional<RecordingResult> check = recording.check(run.classified);
+        const std::optional<RecordingResult> check = recording.check();
         ASSERT_TRUE(check.has_value());
-        const RecordingResult result = recording.B_GravaClick(run.classified);
+        const RecordingResult result = recording.B_GravaClick();
         EXPECT_EQ(result.outcome, RecordingResult::Outcome::Blocked);
         EXPECT_EQ(result.messages, c.messages);
         EXPECT_EQ(check->messages, c.messages);

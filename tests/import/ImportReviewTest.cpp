@@ -17,10 +17,10 @@ protected:
     {
         StagedRowsFormat format;
         format.rows = rows;
-        const ImportRunResult result = run(format);
+        ImportRunResult result = run(format);
         EXPECT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
         ImportReview review(database, QStringLiteral("1"), 1);
-        review.takeOver(result);
+        review.takeOver(std::move(result));
         return review;
     }
 
@@ -74,7 +74,7 @@ TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
     EXPECT_DOUBLE_EQ(totals.totalDebito, 30);
     EXPECT_DOUBLE_EQ(totals.totalCredito, 179);
 
-    EXPECT_EQ(review.classified().size(), 4u);
+    EXPECT_EQ(keptRows().size(), 4u);
     EXPECT_FALSE(review.canRecord());
 }
 
@@ -113,9 +113,11 @@ TEST_F(ImportReviewTest, AHistoryEditChangesEveryMatchingRowAndValidatesAgain)
     }
     EXPECT_TRUE(review.canRecord());
     EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
-    ASSERT_EQ(review.classified().size(), 4u);
-    EXPECT_DOUBLE_EQ(review.classified().front().valor, 25); // the two entries of document 7, summed
-    EXPECT_EQ(review.classified().front().codigoHistoricoBancario, 1);
+    // The recording reads the classification of the last validation.
+    const std::vector<ClassifiedRow> kept = keptRows();
+    ASSERT_EQ(kept.size(), 4u);
+    EXPECT_DOUBLE_EQ(kept.front().valor, 25); // the two entries of document 7, summed
+    EXPECT_EQ(kept.front().codigoHistoricoBancario, 1);
 }
 
 TEST_F(ImportReviewTest, TheValidationAfterAnEditStopsOnReconciledDaysAndKeepsTheLastDaysStatement)

@@ -188,10 +188,14 @@ TEST_F(ImportRunTest, TheRunHandsOverItsRowsAndAnOpenTransaction)
     EXPECT_TRUE(result.messages.isEmpty());
     EXPECT_EQ(result.runAccount, 1);
     EXPECT_EQ(result.stagedDays, (QList<QDate>{QDate(2026, 12, 1), QDate(2026, 12, 2)}));
-    const auto byDay = result.rowsByDay();
-    ASSERT_EQ(byDay.size(), 2u);
-    EXPECT_EQ(byDay.at(QDate(2026, 12, 1)).size(), 2u);
-    EXPECT_EQ(byDay.at(QDate(2026, 12, 2)).front().codigoHistoricoBancario, 2);
+    // The classification stays in the database, in its order, for the review and the recording.
+    EXPECT_EQ(result.classifiedCount, 3);
+    const std::vector<ClassifiedRow> kept = keptRows();
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[0].numeroDocumento, QStringLiteral("1"));
+    EXPECT_EQ(kept[1].numeroDocumento, QStringLiteral("2"));
+    EXPECT_EQ(kept[2].dataLancamento, QDate(2026, 12, 2));
+    EXPECT_EQ(kept[2].codigoHistoricoBancario, 2);
     EXPECT_TRUE(database.inTransaction());
 }
 

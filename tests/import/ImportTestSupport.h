@@ -149,6 +149,14 @@ protected:
         });
     }
 
+    // The classification the run or the review kept for the recording.
+    std::vector<ClassifiedRow> keptRows()
+    {
+        std::vector<ClassifiedRow> rows;
+        ClassifiedRows(database).forEach([&rows](const ClassifiedRow &row) { rows.push_back(row); });
+        return rows;
+    }
+
     ImportRunResult run(ImportFormat &format, double account = 1, const QString &bank = QStringLiteral("1"))
     {
         ImportRunContext context;

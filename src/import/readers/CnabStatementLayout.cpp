@@ -111,12 +111,22 @@ const FixedWidthImportRules &CnabStatementLayout::rules(CnabVariant variant)
 
 FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayView bytes)
 {
+    QList<StatementEntry> entries;
+    // Nearly every line of a statement is an entry.
+    entries.reserve(bytes.size() / (layout(variant).lineLength + 1));
+    FixedWidthReadResult result =
+        read(variant, bytes, [&entries](const StatementEntry &entry) { entries.append(entry); });
+    if (result.ok())
+        result.statement.entries = std::move(entries);
+    return result;
+}
+
+FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayView bytes, const EntrySink &onEntry)
+{
     FixedWidthReadResult result;
     FixedWidthStatement &statement = result.statement;
-    // Nearly every line of a statement is an entry.
-    statement.entries.reserve(bytes.size() / (layout(variant).lineLength + 1));
     const FixedWidthTokenizer tokenizer(layout(variant));
-    result.error = tokenizer.read(bytes, [&statement](const FixedWidthRecord &record) {
+    result.error = tokenizer.read(bytes, [&statement, &onEntry](const FixedWidthRecord &record) {
         switch (record.type()) {
         case '1': {
             // A later lot replaces an earlier one's values.
@@ -129,7 +139,7 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
             statement.totalCredito = record.number(Field::TotalCredito);
             break;
         case '3':
-            statement.entries.append(record.entry());
+            onEntry(record.entry());
             break;
         }
     });

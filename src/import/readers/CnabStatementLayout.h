@@ -27,6 +27,10 @@ public:
     // Every detail of the file; the opening balance of the last lot header
     // and the sums of the last lot trailer, 0 when there is none.
     static FixedWidthReadResult read(CnabVariant variant, QByteArrayView bytes);
+    // The same read handing each detail to onEntry instead of listing it; the
+    // file values come whole only at the end. A value that does not convert
+    // stops it after the details of the lines before were handed on.
+    static FixedWidthReadResult read(CnabVariant variant, QByteArrayView bytes, const EntrySink &onEntry);
 };
 
 } // namespace zepra::import

@@ -114,6 +114,10 @@ struct FixedWidthStatement {
     QList<StatementEntry> entries; // every entry record, in file order
 };
 
+// Takes each entry of a read as it is read, so that a caller that stages
+// entries one by one keeps none of them.
+using EntrySink = std::function<void(const StatementEntry &)>;
+
 struct FixedWidthReadResult {
     FixedWidthStatement statement; // empty when error is set
     std::optional<ReadError> error;

@@ -1,5 +1,7 @@
 #include "TextDecoding.h"
 
+#include <QIODevice>
+
 #include <array>
 
 namespace zepra::import {
@@ -85,6 +87,25 @@ QList<QStringView> splitLines(QStringView text)
         start = next;
     }
     return lines;
+}
+
+QByteArray readWholeFile(QIODevice &device)
+{
+    if (device.isSequential())
+        return device.readAll();
+    QByteArray bytes(qMax<qint64>(device.size() - device.pos(), 0), Qt::Uninitialized);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const qint64 read = device.read(bytes.data() + done, bytes.size() - done);
+        if (read <= 0)
+            break;
+        done += qsizetype(read);
+    }
+    bytes.truncate(done);
+    // A file that grew meanwhile is read to its end, as readAll would.
+    if (!device.atEnd())
+        bytes += device.readAll();
+    return bytes;
 }
 
 } // namespace zepra::import

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+class QIODevice;
+
 // Bytes of a statement file to text and lines, shared by every reader.
 namespace zepra::import {
 
@@ -25,5 +27,10 @@ QString decodeText(QByteArrayView bytes, bool utf8);
 // Lines split on LF with one trailing CR removed; a final line break makes no
 // extra empty line. The views point into `text`, which must outlive them.
 QList<QStringView> splitLines(QStringView text);
+
+// The rest of an open file in one buffer of its size: QIODevice::readAll
+// grows its buffer well past the size while it looks for the end, and a
+// statement file can be tens of megabytes.
+QByteArray readWholeFile(QIODevice &device);
 
 } // namespace zepra::import

@@ -48,13 +48,22 @@ const FixedWidthImportRules &TxtStatementLayout::rules()
 
 FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes)
 {
+    QList<StatementEntry> entries;
+    // Nearly every line of a statement is an entry.
+    entries.reserve(bytes.size() / (layout().lineLength + 1));
+    FixedWidthReadResult result = read(bytes, [&entries](const StatementEntry &entry) { entries.append(entry); });
+    if (result.ok())
+        result.statement.entries = std::move(entries);
+    return result;
+}
+
+FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntrySink &onEntry)
+{
     FixedWidthReadResult result;
     FixedWidthStatement &statement = result.statement;
     // Summed in whole cents, so that many entries add up without drift.
     double debitCents = 0;
     double creditCents = 0;
-    // Nearly every line of a statement is an entry.
-    statement.entries.reserve(bytes.size() / (layout().lineLength + 1));
     const FixedWidthTokenizer tokenizer(layout());
     result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
         if (record.type() == '1') {
@@ -70,7 +79,7 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes)
             document = record.text(Field::DocumentoAlternativo);
         entry.numeroDocumento = document ? applyTextRule(TextRule::NoLeadingZeros, *document) : std::nullopt;
         (credit ? creditCents : debitCents) += std::round(entry.valor * 100);
-        statement.entries.append(std::move(entry));
+        onEntry(entry);
     });
     if (result.error) {
         result.statement = FixedWidthStatement();

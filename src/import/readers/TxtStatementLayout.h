@@ -17,6 +17,10 @@ public:
     // totals of credits (category 200 and above) and debits over every
     // entry of the file.
     static FixedWidthReadResult read(QByteArrayView bytes);
+    // The same read handing each entry to onEntry instead of listing it; the
+    // file values come whole only at the end. A value that does not convert
+    // stops it after the entries of the lines before were handed on.
+    static FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry);
 };
 
 } // namespace zepra::import

@@ -316,9 +316,10 @@ private:
 // One pass of Process over the file.
 class Reading {
 public:
+    // With onItem, each finished item leaves the list for it.
     Reading(TYMOFXReader &reader, std::vector<TOFXItem> &items, QByteArrayView data,
-            const QString &formato, int posFinalMemo)
-        : r(reader), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo)
+            const QString &formato, int posFinalMemo, const TYMOFXReader::ItemSink *onItem = nullptr)
+        : r(reader), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
     {
     }
 
@@ -351,6 +352,7 @@ private:
     LineCursor lines;
     const QString &formato;
     const int posFinalMemo;
+    const TYMOFXReader::ItemSink *onItem;
     double sum = 0;
     bool inside = false;
     TOFXResult result;
@@ -385,6 +387,11 @@ TOFXResult Reading::run()
                                                             : true;
         if (!ok)
             return result;
+        if (onItem) {
+            for (const TOFXItem &item : items)
+                (*onItem)(item);
+            items.clear();
+        }
     }
     r.InitialBalance = r.FinalBalance + sum;
     result.ofxFound = inside;
@@ -622,6 +629,17 @@ TOFXResult TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     FListItems.clear();
     if (!QFileInfo(FOFXFile).isFile())
         return {};
+    QByteArray data;
+    if (TOFXResult loaded = LoadFile(data); loaded.failed())
+        return loaded;
+    return ProcessData(data, Formato, PosFinalMemo);
+}
+
+TOFXResult TYMOFXReader::LoadFile(QByteArray &data) const
+{
+    data.clear();
+    if (!QFileInfo(FOFXFile).isFile())
+        return {};
     QFile file(FOFXFile);
     if (!file.open(QIODevice::ReadOnly)) {
         TOFXResult result;
@@ -629,7 +647,8 @@ TOFXResult TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
                              .arg(FOFXFile, file.errorString());
         return result;
     }
-    return ProcessData(file.readAll(), Formato, PosFinalMemo);
+    data = readWholeFile(file);
+    return {};
 }
 
 TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Formato,
@@ -637,6 +656,15 @@ TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Form
 {
     FListItems.clear();
     return Reading(*this, FListItems, data, Formato, PosFinalMemo).run();
+}
+
+TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Formato, int PosFinalMemo,
+                                     const ItemSink &onItem)
+{
+    FListItems.clear();
+    // At most the item being read is held.
+    std::vector<TOFXItem> current;
+    return Reading(*this, current, data, Formato, PosFinalMemo, &onItem).run();
 }
 
 const TOFXItem &TYMOFXReader::Get(int iIndex) const

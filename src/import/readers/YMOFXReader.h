@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace zepra::import {
@@ -62,6 +63,17 @@ public:
     TOFXResult Process(const QString &Formato, int PosFinalMemo);
     // The same over bytes already in memory.
     TOFXResult ProcessData(const QByteArray &data, const QString &Formato, int PosFinalMemo);
+
+    // Takes each transaction of a read once its block has been read whole.
+    using ItemSink = std::function<void(const TOFXItem &)>;
+    // ProcessData keeping no items: each goes to onItem as it is read, and
+    // Count() stays 0. A read that stops hands on the transactions before
+    // the one it stopped in.
+    TOFXResult ProcessData(const QByteArray &data, const QString &Formato, int PosFinalMemo, const ItemSink &onItem);
+    // OFXFile's bytes, for a caller that reads them more than once with
+    // ProcessData; a missing file gives no bytes. A file that cannot be read
+    // gives Process's message.
+    TOFXResult LoadFile(QByteArray &data) const;
 
     int Count() const { return int(FListItems.size()); }
     const TOFXItem &Get(int iIndex) const;

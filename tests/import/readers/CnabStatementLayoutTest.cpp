@@ -222,6 +222,38 @@ TEST(CnabStatementLayout, FileValuesComeFromTheLastLotAndEntriesFromEveryLot)
     }
 }
 
+TEST(CnabStatementLayout, AReadIntoASinkHandsOnTheEntriesInOrderAndKeepsNone)
+{
+    const QByteArray bytes = joinLines({
+        lotHeader("000000000000100000", "C"),
+        detail({{143, "30062016"}}),
+        detail({{143, "01072016"}, {169, "C"}}),
+        lotTrailer("000000000000260507", "000000000000000000"),
+    });
+    for (CnabVariant variant : kVariants) {
+        const FixedWidthReadResult listed = CnabStatementLayout::read(variant, bytes);
+        ASSERT_TRUE(listed.ok());
+        QList<StatementEntry> handed;
+        const FixedWidthReadResult sunk =
+            CnabStatementLayout::read(variant, bytes, [&handed](const StatementEntry &e) { handed.append(e); });
+        ASSERT_TRUE(sunk.ok());
+        EXPECT_TRUE(sunk.statement.entries.isEmpty());
+        EXPECT_EQ(handed.size(), 2);
+        FixedWidthReadResult asListed = sunk;
+        asListed.statement.entries = handed;
+        EXPECT_EQ(printRead(asListed), printRead(listed));
+    }
+    // A value that does not convert stops the read after the lines before it.
+    QList<StatementEntry> handed;
+    const FixedWidthReadResult refused = CnabStatementLayout::read(
+        CnabVariant::Generic, joinLines({detail(), detail({{151, "00000000000000X507"}}), detail()}),
+        [&handed](const StatementEntry &e) { handed.append(e); });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error->line, 2);
+    ASSERT_EQ(handed.size(), 1);
+    EXPECT_EQ(handed[0].line, 1);
+}
+
 TEST(CnabStatementLayout, FileWithoutLotRecordsHasZeroValues)
 {
     const FixedWidthReadResult result = CnabStatementLayout::read(CnabVariant::Generic, joinLines({detail()}));

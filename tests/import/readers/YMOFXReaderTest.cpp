@@ -261,6 +261,26 @@ TEST(OFXReaderSequence, BlockCutOffByTheEndOfTheFileStopsTheRead)
               "fim do arquivo.");
 }
 
+TEST(OFXReaderFile, AReadIntoASinkHandsOnWholeTransactionsAndKeepsNone)
+{
+    const QByteArray whole = statement(transaction("<TRNAMT>-5") + "\n" + transaction("<TRNAMT>6,5"));
+    TYMOFXReader reader;
+    QList<double> handed;
+    ASSERT_FALSE(reader.ProcessData(whole, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); }).failed());
+    EXPECT_EQ(handed, (QList<double>{-5.0, 6.5}));
+    EXPECT_EQ(reader.Count(), 0);
+    EXPECT_EQ(reader.BankID, 341);
+
+    // The transaction the read stops in is not handed on.
+    handed.clear();
+    const QByteArray cut = statement(transaction("<TRNAMT>-5") + "\n" + transaction("<TRNAMT>x"));
+    const TOFXResult result = reader.ProcessData(cut, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); });
+    ASSERT_TRUE(result.failed());
+    EXPECT_EQ(result.line, 15);
+    EXPECT_EQ(handed, QList<double>{-5.0});
+    EXPECT_EQ(reader.Count(), 0);
+}
+
 TEST(OFXReaderFile, NoFileOrNoOfxLineGivesFalseAndNoItems)
 {
     TYMOFXReader reader;
