@@ -52,6 +52,10 @@ QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings 
     try {
         sqlite3 *handle = sqliteHandle(db);
         registerSqliteFunctions(handle, settings.userName.isEmpty() ? QStringLiteral("ZEPRA") : settings.userName);
+        // A double-quoted name is an identifier only, as on a server: an
+        // unknown "COLUMN" must fail, not become a text literal.
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+        sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
         runOrThrow(db, QStringLiteral("PRAGMA case_sensitive_like = ON"));
         runOrThrow(db, QStringLiteral("PRAGMA foreign_keys = ON"));
         runOrThrow(db, QStringLiteral("PRAGMA busy_timeout = 5000"));
