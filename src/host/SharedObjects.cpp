@@ -7,6 +7,7 @@
 #include "db/ServerDatabase.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/Query.h"
 #include "src/platform/i18n/LanguageDispatcher.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 #include "src/search/TF_PesquisaGlobal.h"
@@ -197,6 +198,17 @@ void SharedObjects::LibExit()
     freeReference(F_PesquisaGlobal5);
     freeReference(F_Erro);
     freeReference(DataModule_Library);
+}
+
+void SharedObjects::runStatement(const QString &statement)
+{
+    ui::UnhandledExceptions::run([&statement] {
+        if (!DataModule_Library)
+            throw std::runtime_error("A biblioteca já foi finalizada.");
+        db::Query query(*DataModule_Library->Database1);
+        query.setSql(statement);
+        query.execSql();
+    });
 }
 
 QStringList SharedObjects::databaseParams() const

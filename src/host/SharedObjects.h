@@ -63,6 +63,11 @@ public:
     void Ex_F_ExtratoBancario(bool modal);
     void LibExit();
 
+    // Runs one statement on "Data_Base" the way a screen's handler runs its
+    // work: what the server raises goes to the unhandled-exception handler.
+    // The host's end-to-end checks raise real server errors through it.
+    Q_INVOKABLE void runStatement(const QString &statement);
+
     // The clocks and the way screens are shown, for tests.
     ExtratoBancarioLauncher &launcher() { return m_launcher; }
     // The hidden window that owns the library's message boxes (after DBSync).

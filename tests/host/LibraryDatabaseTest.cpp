@@ -3,6 +3,7 @@
 #include "src/host/FormatSettings.h"
 #include "src/host/HostParameters.h"
 #include "src/host/SharedObjects.h"
+#include "src/host/TF_Erro.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/UnhandledExceptions.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -193,12 +195,17 @@ TEST_F(Library, DBSyncRunsOnTheHostConnectionWithItsParameters)
                   .toInt(),
               5);
 
-    // Exceptions a screen leaves now reach the error form.
+    // Exceptions a screen leaves now reach the error form, not a plain box.
+    bool errorFormShown = false;
+    QTimer::singleShot(0, [&] {
+        errorFormShown = host::F_Erro->isVisible();
+        host::F_Erro->close();
+    });
     ui::UnhandledExceptions::run([] { throw std::runtime_error("ORA-00001: chave duplicada"); });
     ui::UnhandledExceptions::run([] { throw ui::SilentAbort(); });
-    ASSERT_EQ(dialogs.messages().size(), 1u);
-    EXPECT_EQ(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
-    EXPECT_EQ(dialogs.messages()[0].text, "ORA-00001: chave duplicada");
+    EXPECT_TRUE(errorFormShown);
+    EXPECT_EQ(host::F_Erro->sMensagemTecnica, "ORA-00001: chave duplicada");
+    EXPECT_TRUE(dialogs.messages().empty());
 
     // No new rows: an empty parameter list and Portuguese.
     lib().DBSync(c.toUtf8().constData());

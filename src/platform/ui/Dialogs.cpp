@@ -1,7 +1,10 @@
 #include "Dialogs.h"
 
-#include <QMessageBox>
 #include <QAbstractButton>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
 
 namespace zepra::ui {
 namespace {
@@ -60,6 +63,24 @@ public:
             if (clicked == choice.standard)
                 return choice.button;
         return buttons.testFlag(Cancel) ? Cancel : buttons.testFlag(No) ? No : Ok;
+    }
+
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                         QWidget *parent) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, directory, filter);
+    }
+
+    QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
+                         QWidget *parent) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, directory, filter);
+    }
+
+    void setClipboardText(const QString &text) override
+    {
+        if (QClipboard *clipboard = QGuiApplication::clipboard())
+            clipboard->setText(text);
     }
 };
 

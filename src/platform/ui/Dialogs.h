@@ -20,6 +20,16 @@ public:
     // Shows text and returns the button the user chose.
     virtual Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr) = 0;
 
+    // A file to open or to write; an empty text when the user cancels.
+    // filter as QFileDialog takes it ("Arquivos OFX (*.ofx);;Todos (*.*)").
+    virtual QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                                 QWidget *parent = nullptr) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
+                                 QWidget *parent = nullptr) = 0;
+
+    // Puts plain text on the system clipboard.
+    virtual void setClipboardText(const QString &text) = 0;
+
     // The service in use: the message boxes, unless something was installed.
     static Dialogs &instance();
     // Installs a service (nullptr puts the message boxes back); returns the

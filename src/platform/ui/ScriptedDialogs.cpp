@@ -27,4 +27,27 @@ Dialogs::Button ScriptedDialogs::message(Kind kind, const QString &text, Buttons
     throw std::logic_error("No answer queued for the question: " + text.toStdString());
 }
 
+QString ScriptedDialogs::nextFileName()
+{
+    if (m_fileNames.empty())
+        return {};
+    QString fileName = m_fileNames.front();
+    m_fileNames.pop_front();
+    return fileName;
+}
+
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &directory,
+                                      const QString &filter, QWidget *)
+{
+    m_fileRequests.push_back({false, caption, directory, filter});
+    return nextFileName();
+}
+
+QString ScriptedDialogs::saveFileName(const QString &caption, const QString &directory,
+                                      const QString &filter, QWidget *)
+{
+    m_fileRequests.push_back({true, caption, directory, filter});
+    return nextFileName();
+}
+
 } // namespace zepra::ui

@@ -17,6 +17,14 @@ public:
         Buttons buttons;
     };
 
+    // A file dialog that would have been shown.
+    struct FileRequest {
+        bool save; // saveFileName, else openFileName
+        QString caption;
+        QString directory;
+        QString filter;
+    };
+
     ScriptedDialogs();
     ~ScriptedDialogs() override;
     ScriptedDialogs(const ScriptedDialogs &) = delete;
@@ -30,10 +38,28 @@ public:
     // Throws std::logic_error when a question comes with no answer queued.
     Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr) override;
 
+    // Answers of the file dialogs, in order; an empty text (cancelled) when
+    // none is queued.
+    void queueFileName(const QString &fileName) { m_fileNames.push_back(fileName); }
+    const std::vector<FileRequest> &fileRequests() const { return m_fileRequests; }
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                         QWidget *parent = nullptr) override;
+    QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
+                         QWidget *parent = nullptr) override;
+
+    // The last text put on the clipboard; the system clipboard is not touched.
+    void setClipboardText(const QString &text) override { m_clipboardText = text; }
+    QString clipboardText() const { return m_clipboardText; }
+
 private:
+    QString nextFileName();
+
     Dialogs *m_previous;
     std::deque<Button> m_answers;
     std::vector<Message> m_messages;
+    std::deque<QString> m_fileNames;
+    std::vector<FileRequest> m_fileRequests;
+    QString m_clipboardText;
 };
 
 } // namespace zepra::ui

@@ -1,0 +1,338 @@
+#include "FilterStatement.h"
+
+#include "StatementSections.h"
+
+#include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
+#include "src/platform/db/Dialect.h"
+#include "src/platform/db/Query.h"
+
+#include <QRegularExpression>
+
+namespace zepra::framework {
+
+namespace {
+
+const QString kTrialSavepoint = QStringLiteral("zepra_filtro_teste");
+
+bool isAsciiDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// Reads -?digits(.digits)? from pos; returns the position after it, or -1.
+int scanNumber(const QString &text, int pos)
+{
+    const int n = int(text.size());
+    if (pos < n && text.at(pos) == QLatin1Char('-'))
+        ++pos;
+    const int digitsFrom = pos;
+    while (pos < n && isAsciiDigit(text.at(pos)))
+        ++pos;
+    if (pos == digitsFrom)
+        return -1;
+    if (pos < n && text.at(pos) == QLatin1Char('.')) {
+        const int fractionFrom = ++pos;
+        while (pos < n && isAsciiDigit(text.at(pos)))
+            ++pos;
+        if (pos == fractionFrom)
+            return -1;
+    }
+    return pos;
+}
+
+// Reads a single-quoted text with inner quotes doubled from pos (at the
+// opening quote); returns the position after the closing quote, or -1.
+int scanQuoted(const QString &text, int pos)
+{
+    const int n = int(text.size());
+    for (++pos; pos < n; ++pos) {
+        if (text.at(pos) != QLatin1Char('\''))
+            continue;
+        if (pos + 1 < n && text.at(pos + 1) == QLatin1Char('\'')) {
+            ++pos;
+            continue;
+        }
+        return pos + 1;
+    }
+    return -1;
+}
+
+int skipBlanks(const QString &text, int pos)
+{
+    while (pos < int(text.size()) && text.at(pos).isSpace())
+        ++pos;
+    return pos;
+}
+
+struct Operator {
+    const char *name;
+    const char *sql;
+};
+
+// The operators the dialog offers and what each becomes in SQL.
+constexpr Operator kOperators[] = {
+    {"ENTRE", "BETWEEN"},  {"INICIADO", "LIKE"},     {"FINALIZADO", "LIKE"}, {"CONTENDO", "LIKE"},
+    {"IGUAL", "="},        {"MAIOR", ">"},           {"MAIOR IGUAL", ">="},  {"MENOR", "<"},
+    {"MENOR IGUAL", "<="}, {"DIFERENTE", "<>"},      {"NULO", "IS NULL"},    {"DENTRO", "IN"},
+};
+
+QString sqlOperator(const QString &name)
+{
+    for (const Operator &op : kOperators) {
+        if (name == QLatin1String(op.name))
+            return QLatin1String(op.sql);
+    }
+    return {};
+}
+
+const FilterField *findField(const std::vector<FilterField> &fields, const QString &name)
+{
+    for (const FilterField &field : fields) {
+        if (field.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool isDayType(QMetaType::Type type)
+{
+    return type == QMetaType::QDate || type == QMetaType::QDateTime;
+}
+
+} // namespace
+
+std::vector<FilterField> filterFieldsOf(db::Query &query)
+{
+    std::vector<FilterField> fields;
+    for (db::Field *field : query.fields())
+        fields.push_back({field->fieldName(), field->dataType()});
+    return fields;
+}
+
+std::optional<QDate> FilterStatement::parseDay(const QString &text)
+{
+    static const QRegularExpression day(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+    const QRegularExpressionMatch match = day.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+bool FilterStatement::isNumber(const QString &text)
+{
+    return !text.isEmpty() && scanNumber(text, 0) == int(text.size());
+}
+
+bool FilterStatement::isInList(const QString &text)
+{
+    const int n = int(text.size());
+    int pos = skipBlanks(text, 0);
+    for (;;) {
+        if (pos >= n)
+            return false; // no list, or nothing after a comma
+        pos = text.at(pos) == QLatin1Char('\'') ? scanQuoted(text, pos) : scanNumber(text, pos);
+        if (pos < 0)
+            return false;
+        pos = skipBlanks(text, pos);
+        if (pos == n)
+            return true;
+        if (text.at(pos) != QLatin1Char(','))
+            return false;
+        pos = skipBlanks(text, pos + 1);
+    }
+}
+
+QStringList FilterStatement::trialStatement() const
+{
+    return m_working
+        + QStringList{m_hasConditions ? QStringLiteral("AND 1 = 0") : QStringLiteral("WHERE 1 = 0")};
+}
+
+FilterStatement FilterStatement::compose(const QStringList &statement, const std::vector<FilterCriterion> &criteria,
+                                         const std::vector<FilterField> &fields, const db::Dialect &dialect)
+{
+    FilterStatement result;
+    QStringList working = statement;
+    // Both markers are found before anything is cut: a WHERE marker that
+    // stands after the ORDER BY one leaves with the ORDER BY section.
+    const int wherePos = lastMarkerLine(working, kWhereMarker);
+    const int orderPos = lastMarkerLine(working, kOrderByMarker);
+    QStringList tail;
+    if (orderPos >= 0) {
+        tail = working.mid(orderPos);
+        working = working.mid(0, orderPos);
+    }
+    if (wherePos >= 0 && wherePos < working.size())
+        working = working.mid(0, wherePos);
+
+    bool valid = true;
+    // A value by the type of its field; an unreadable day ends the whole
+    // filter, any other bad value only makes the criteria invalid.
+    auto literal = [&](const QString &value, const FilterField &field) -> std::optional<QString> {
+        if (field.type == QMetaType::QString)
+            return db::quotedLiteral(value);
+        if (isDayType(field.type)) {
+            const std::optional<QDate> day = parseDay(value);
+            if (!day)
+                return std::nullopt;
+            return dialect.dateLiteral(*day);
+        }
+        if (!isNumber(value))
+            valid = false;
+        return value;
+    };
+
+    for (size_t i = 0; i < criteria.size(); ++i) {
+        const FilterCriterion &criterion = criteria[i];
+        QString connector;
+        if (i > 0) {
+            const QString name = criterion.conector.trimmed();
+            if (name == QLatin1String("E"))
+                connector = QStringLiteral("AND");
+            else if (name == QLatin1String("OU"))
+                connector = QStringLiteral("OR");
+            else
+                valid = false;
+        }
+        const QString operatorName = criterion.operador.trimmed();
+        const QString op = sqlOperator(operatorName);
+        if (op.isEmpty())
+            valid = false;
+
+        const QString fieldName = criterion.campo.trimmed();
+        const FilterField *field = fieldName.isEmpty() ? nullptr : findField(fields, fieldName);
+        if (!field) {
+            result.m_failure = Failure::UnknownField;
+            result.m_unknownField = fieldName;
+            return result;
+        }
+
+        QString value;
+        if (operatorName == QLatin1String("DENTRO")) {
+            const QString list = criterion.valor1.trimmed();
+            if (!isInList(list))
+                valid = false;
+            value = QLatin1Char('(') + list + QLatin1Char(')');
+        } else if (operatorName != QLatin1String("NULO")) {
+            QString first = criterion.valor1.trimmed();
+            if (operatorName == QLatin1String("INICIADO"))
+                first = first + QLatin1Char('%');
+            else if (operatorName == QLatin1String("FINALIZADO"))
+                first = QLatin1Char('%') + first;
+            else if (operatorName == QLatin1String("CONTENDO"))
+                first = QLatin1Char('%') + first + QLatin1Char('%');
+            const std::optional<QString> firstLiteral = literal(first, *field);
+            if (!firstLiteral) {
+                result.m_failure = Failure::InvalidDate;
+                return result;
+            }
+            value = *firstLiteral;
+            if (operatorName == QLatin1String("ENTRE")) {
+                const std::optional<QString> second = literal(criterion.valor2.trimmed(), *field);
+                if (!second) {
+                    result.m_failure = Failure::InvalidDate;
+                    return result;
+                }
+                value += QStringLiteral(" AND ") + *second;
+            }
+        }
+
+        if (i == 0) {
+            working.append(kWhereMarker);
+            working.append(QStringLiteral("WHERE "));
+        }
+        working.append(connector + QStringLiteral("  ") + quotedIdentifier(field->name) + QLatin1Char(' ') + op
+                       + QLatin1Char(' ') + value);
+    }
+
+    if (!valid) {
+        result.m_failure = Failure::InvalidCriterion;
+        return result;
+    }
+    result.m_hasConditions = !criteria.empty();
+    result.m_working = working;
+    result.m_tail = tail;
+    return result;
+}
+
+ParameterValues parameterValuesOf(const db::Query &query)
+{
+    ParameterValues values;
+    for (const QString &name : query.paramNames()) {
+        if (query.hasParam(name))
+            values.emplace_back(query.param(name));
+        else
+            values.emplace_back(std::nullopt);
+    }
+    return values;
+}
+
+void setParameterValues(db::Query &query, const ParameterValues &values)
+{
+    const QStringList names = query.paramNames();
+    for (int i = 0; i < names.size() && i < int(values.size()); ++i) {
+        if (values[i])
+            query.setParam(names.at(i), *values[i]);
+    }
+}
+
+bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values)
+{
+    trial.close();
+    trial.clearParams();
+    trial.sql() = statement;
+    setParameterValues(trial, values);
+
+    db::Database &database = trial.database();
+    const bool guarded = database.inTransaction();
+    if (guarded)
+        database.execute(QStringLiteral("SAVEPOINT ") + kTrialSavepoint);
+    bool opened = false;
+    try {
+        trial.open();
+        opened = trial.isActive();
+    } catch (const std::exception &) {
+        // Whatever stops the statement from running makes it invalid.
+    }
+    trial.close();
+    if (guarded) {
+        if (!opened)
+            database.execute(QStringLiteral("ROLLBACK TO SAVEPOINT ") + kTrialSavepoint);
+        database.execute(QStringLiteral("RELEASE SAVEPOINT ") + kTrialSavepoint);
+    }
+    return opened;
+}
+
+FilterOutcome applyFilter(db::Query &table, db::Query &trial, const std::vector<FilterCriterion> &criteria,
+                          const ParameterValues &values)
+{
+    const FilterStatement composed = FilterStatement::compose(table.sql(), criteria, filterFieldsOf(table),
+                                                              table.database().dialect());
+    switch (composed.failure()) {
+    case FilterStatement::Failure::UnknownField:
+        table.fieldByName(composed.unknownField()); // raises the query's own error
+        throw db::DbError(QStringLiteral("Campo '%1' não encontrado.").arg(composed.unknownField()));
+    case FilterStatement::Failure::InvalidDate:
+        return FilterOutcome::InvalidDate;
+    case FilterStatement::Failure::InvalidCriterion:
+        return FilterOutcome::InvalidCriterion;
+    case FilterStatement::Failure::None:
+        break;
+    }
+    if (!trialRun(trial, composed.trialStatement(), values))
+        return FilterOutcome::InvalidCriterion;
+
+    // A new statement always closes the query, even when it reads the same,
+    // so the filter re-runs it.
+    table.close();
+    table.sql() = composed.statement();
+    setParameterValues(table, values);
+    table.open();
+    return FilterOutcome::Applied;
+}
+
+} // namespace zepra::framework

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QDate>
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Dialect;
+class Query;
+} // namespace zepra::db
+
+namespace zepra::framework {
+
+// One row of the filter's criteria store, as the user left it.
+struct FilterCriterion {
+    QString conector;
+    QString campo;
+    QString operador;
+    QString valor1;
+    QString valor2;
+};
+
+// A field of the filtered query: its name as the engine reports it and the
+// type its values read as.
+struct FilterField {
+    QString name;
+    QMetaType::Type type = QMetaType::UnknownType;
+};
+
+// The fields of an open query, in field order.
+std::vector<FilterField> filterFieldsOf(db::Query &query);
+
+// The WHERE section of a browse statement rewritten from filter criteria.
+// Everything a user typed reaches the SQL text as a quoted literal, a
+// checked number, a checked IN list or a date literal of the dialect, never
+// as it stands.
+class FilterStatement {
+public:
+    enum class Failure {
+        None,
+        InvalidCriterion, // a connector, operator or value that makes no condition
+        InvalidDate,      // a value of a date field that is no day dd/mm/yyyy
+        UnknownField,     // a criterion names no field of the query (or none)
+    };
+
+    // Drops the old section (from the last WHERE marker line on), keeps the
+    // ORDER BY section (from the last ORDER BY marker line on) and writes
+    // one condition line per criterion between them.
+    static FilterStatement compose(const QStringList &statement, const std::vector<FilterCriterion> &criteria,
+                                   const std::vector<FilterField> &fields, const db::Dialect &dialect);
+
+    Failure failure() const { return m_failure; }
+    bool isValid() const { return m_failure == Failure::None; }
+    // The field name of the criterion that failed with UnknownField.
+    const QString &unknownField() const { return m_unknownField; }
+
+    // The statement up to the conditions, and the ORDER BY section.
+    const QStringList &working() const { return m_working; }
+    const QStringList &tail() const { return m_tail; }
+    // What the filtered query runs: working lines, then the tail.
+    QStringList statement() const { return m_working + m_tail; }
+    // The same conditions made to return no row, to check that the
+    // statement runs at all.
+    QStringList trialStatement() const;
+
+    // A date value as the filter reads it: d/m/yyyy, a real day.
+    static std::optional<QDate> parseDay(const QString &text);
+    // -?digits(.digits)?
+    static bool isNumber(const QString &text);
+    // A comma-separated list of numbers and single-quoted texts (inner
+    // quotes doubled), blanks allowed around the elements.
+    static bool isInList(const QString &text);
+
+private:
+    Failure m_failure = Failure::None;
+    QString m_unknownField;
+    QStringList m_working;
+    QStringList m_tail;
+    bool m_hasConditions = false;
+};
+
+// Parameter values of a query by position in paramNames(); a parameter
+// that has no value yet stays without one.
+using ParameterValues = std::vector<std::optional<QVariant>>;
+ParameterValues parameterValuesOf(const db::Query &query);
+// Gives the query's parameters, in the order of its paramNames(), the
+// values kept by position.
+void setParameterValues(db::Query &query, const ParameterValues &values);
+
+// Opens the statement on `trial` with the parameter values, ignoring any
+// error, and closes it again; true exactly when it opened. Inside a
+// transaction the attempt runs under a savepoint, because a failed
+// statement would otherwise abort the whole transaction on a server.
+bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values);
+
+enum class FilterOutcome { Applied, InvalidCriterion, InvalidDate };
+
+// Composes the criteria over the statement of `table`, checks the result by
+// a trial run on `trial` and, when it runs, puts it into `table` with the
+// parameter values and reopens it. Otherwise `table` is left as it was. A
+// criterion that names no field of `table` raises the table's own
+// field-not-found DbError; an error while reopening propagates.
+FilterOutcome applyFilter(db::Query &table, db::Query &trial, const std::vector<FilterCriterion> &criteria,
+                          const ParameterValues &values);
+
+} // namespace zepra::framework

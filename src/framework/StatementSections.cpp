@@ -1,0 +1,41 @@
+#include "StatementSections.h"
+
+namespace zepra::framework {
+
+int lastMarkerLine(const QStringList &lines, const QString &marker)
+{
+    for (int i = int(lines.size()) - 1; i >= 0; --i) {
+        if (lines.at(i).contains(marker))
+            return i;
+    }
+    return -1;
+}
+
+QString quotedIdentifier(const QString &name)
+{
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+void replaceOrderBy(QStringList &lines, const QString &fieldName, const QString &direction)
+{
+    // The sort owns everything from its marker on; the filter's lines sit
+    // before it and stay.
+    const int orderBy = lastMarkerLine(lines, kOrderByMarker);
+    if (orderBy >= 0)
+        lines.erase(lines.begin() + orderBy, lines.end());
+
+    // The WHERE marker must precede the ORDER BY, or a later filter would
+    // put its clause after the sort.
+    if (!lines.join(QLatin1Char('\n')).contains(kWhereMarker))
+        lines.append(kWhereMarker);
+
+    lines.append(kOrderByMarker);
+    QString order = QStringLiteral("ORDER BY ") + quotedIdentifier(fieldName);
+    if (!direction.isEmpty())
+        order += QLatin1Char(' ') + direction;
+    lines.append(order);
+}
+
+} // namespace zepra::framework

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace zepra::db { class Query; }
+namespace zepra::ui { class DataGrid; }
+
+namespace zepra::framework {
+
+// CliqueTitulo: re-sorts the query by the field of a clicked column title
+// (ascending, or by the direction given), with the hourglass shown while it
+// reopens. The parameters keep their values. An error of the reopen
+// propagates; the query is then closed and keeps its new statement.
+void sortByTitle(db::Query &query, const QString &fieldName, const QString &direction = QString());
+
+// The same for a column of a grid: its query re-sorted by the column's
+// field. A grid bound to no query is left alone.
+void sortGridByTitle(ui::DataGrid &grid, int column, const QString &direction = QString());
+
+} // namespace zepra::framework

@@ -1,0 +1,116 @@
+#include "DBDateEdit.h"
+
+#include "Dialogs.h"
+#include "FieldLink.h"
+#include "UnhandledExceptions.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QPointer>
+#include <QTimer>
+
+namespace zepra::ui {
+
+namespace {
+
+const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
+
+// "dd/mm/yyyy", also with one-digit day or month.
+QDate parseDay(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    QDate day = QDate::fromString(trimmed, kDayFormat);
+    if (!day.isValid())
+        day = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
+    return day;
+}
+
+QString dayText(const QVariant &value)
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date().toString(kDayFormat);
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(kDayFormat);
+    const QDate day = value.toDate();
+    return day.isValid() ? day.toString(kDayFormat) : value.toString();
+}
+
+} // namespace
+
+DBDateEdit::DBDateEdit(QWidget *parent)
+    : QLineEdit(parent),
+      m_link(new FieldLink(this, [this](const QVariant &value, bool active) {
+          setText(active ? dayText(value) : QString());
+          m_modifiedByUser = false;
+      }))
+{
+    setPlaceholderText(tr("dd/mm/aaaa"));
+    connect(this, &QLineEdit::textEdited, this, [this] { m_modifiedByUser = true; });
+}
+
+void DBDateEdit::setDataField(db::Query *query, const QString &fieldName)
+{
+    m_link->setDataField(query, fieldName);
+}
+
+QString DBDateEdit::dataField() const
+{
+    return m_link->fieldName();
+}
+
+QDate DBDateEdit::date() const
+{
+    return parseDay(text());
+}
+
+bool DBDateEdit::updateRecord()
+{
+    const bool empty = text().trimmed().isEmpty();
+    const QDate day = date();
+    if (!empty && !day.isValid())
+        return false;
+    if (!m_modifiedByUser)
+        return true;
+    // A date field keeps the day at midnight.
+    if (!m_link->write(empty ? QVariant() : QVariant(day))) {
+        m_link->refresh();
+        return true;
+    }
+    m_modifiedByUser = false;
+    return true;
+}
+
+void DBDateEdit::focusOutEvent(QFocusEvent *event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    bool refused = false;
+    UnhandledExceptions::run([this, &refused] {
+        refused = true;
+        if (!updateRecord()) {
+            message(Dialogs::Kind::Error, tr("Data Inválida!"), Dialogs::Ok, window());
+            return;
+        }
+        refused = false;
+    });
+    if (refused) {
+        selectAll();
+        QTimer::singleShot(0, this, [edit = QPointer<DBDateEdit>(this)] {
+            if (edit && edit->isVisible() && edit->isEnabled())
+                edit->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void DBDateEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setPlaceholderText(tr("dd/mm/aaaa"));
+}
+
+} // namespace zepra::ui

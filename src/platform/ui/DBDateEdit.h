@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+
+namespace zepra::db { class Query; }
+
+namespace zepra::ui {
+
+class FieldLink;
+
+// A date edit for a date field, "dd/mm/yyyy" without a time. An empty edit
+// writes null; a text that is no date is refused on focus loss with the
+// message "Data Inválida!" and the edit keeps the focus.
+class DBDateEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DBDateEdit(QWidget *parent = nullptr);
+
+    void setDataField(db::Query *query, const QString &fieldName);
+    QString dataField() const;
+    // Writes the typed date; returns false (nothing written) when the text
+    // is no date.
+    bool updateRecord();
+
+    QDate date() const; // null when empty or invalid
+
+protected:
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    FieldLink *m_link;
+    bool m_modifiedByUser = false;
+};
+
+} // namespace zepra::ui

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QColor>
+#include <QTableView>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace zepra::db {
+class Query;
+class QueryModel;
+} // namespace zepra::db
+
+namespace zepra::ui {
+
+// A grid bound to a Query: one row per row of the query, the current row
+// following the query both ways.
+//
+// Kind tells which grid of the original screens it stands for: DbGrid is
+// the plain data grid (Enter steps its selected column; title clicks sort
+// through the screen), TableView and BandedTableView are the richer table
+// grids (they keep Enter for themselves; the listing print tells them apart).
+class DataGrid : public QTableView {
+    Q_OBJECT
+public:
+    enum class Kind { DbGrid, TableView, BandedTableView };
+
+    struct Column {
+        QString fieldName;
+        QString title;                     // empty: the field's display label
+        int width = 0;                     // pixels; 0: fitted to the title and data
+        Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    };
+
+    explicit DataGrid(QWidget *parent = nullptr, Kind kind = Kind::DbGrid);
+
+    Kind kind() const { return m_kind; }
+
+    // Binds the grid (nullptr unbinds). Without columns set, every visible
+    // field shows under its display label.
+    void setQuery(db::Query *query);
+    db::Query *query() const;
+    db::QueryModel *queryModel() const;
+
+    // The columns shown, matched to fields by name each time the query
+    // opens; a name that is no field of the query shows an empty column.
+    void setColumns(const std::vector<Column> &columns);
+    const std::vector<Column> &columns() const { return m_columns; }
+    int columnCountShown() const;
+    QString columnFieldName(int column) const;
+    QString columnTitle(int column) const;
+    void setColumnTitle(int column, const QString &title);
+
+    // The selected column (the cell the keyboard is on), 0-based.
+    int selectedIndex() const;
+    void setSelectedIndex(int column);
+    // Enter-as-Tab inside the grid: one column right, from the last back
+    // to the first.
+    void stepSelectedColumn();
+
+    // Read-only: cells take no edits (the query is never put in edit state
+    // from the grid).
+    bool isReadOnly() const { return m_readOnly; }
+    void setReadOnly(bool readOnly);
+
+    // Background colour of a row, asked while painting; nullopt keeps the
+    // default. The query is positioned nowhere: read values by row.
+    using RowColorer = std::function<std::optional<QColor>(const db::Query &query, int row)>;
+    void setRowColorer(RowColorer colorer);
+
+signals:
+    // A click on a column title (column as shown, its field name).
+    void titleClicked(int column, const QString &fieldName);
+
+private:
+    class Private;
+    Kind m_kind;
+    bool m_readOnly = false;
+    std::vector<Column> m_columns;
+    Private *d = nullptr; // owned through Qt parenting of its objects
+};
+
+} // namespace zepra::ui

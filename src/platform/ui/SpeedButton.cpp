@@ -1,0 +1,98 @@
+#include "SpeedButton.h"
+
+#include <QEvent>
+#include <QIcon>
+#include <QShortcutEvent>
+#include <QStyleOptionToolButton>
+
+namespace zepra::ui {
+
+namespace {
+
+const QColor kCaptionColor(0x00, 0x00, 0x80);
+constexpr int kButtonWidth = 65;
+constexpr int kGlyphSize = 16;
+constexpr int kCaptionMargin = 3;
+constexpr double kSmallestPointSize = 6.0;
+
+} // namespace
+
+SpeedButton::SpeedButton(const QString &objectName, const QString &caption, const QString &hint,
+                         const QString &themeIcon, QStyle::StandardPixmap fallbackIcon, QWidget *parent)
+    : QToolButton(parent)
+{
+    setObjectName(objectName);
+    setText(caption);
+    setToolTip(hint);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    // A toolbar command never takes the focus: the control being edited keeps
+    // it (and its pending text) while the command runs.
+    setFocusPolicy(Qt::NoFocus);
+
+    m_captionFont = font();
+    m_captionFont.setBold(true);
+    setFont(m_captionFont);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Active, QPalette::ButtonText, kCaptionColor);
+    colours.setColor(QPalette::Inactive, QPalette::ButtonText, kCaptionColor);
+    setPalette(colours);
+
+    setIconSize(QSize(kGlyphSize, kGlyphSize));
+    QIcon glyph;
+    if (!themeIcon.isEmpty())
+        glyph = QIcon::fromTheme(themeIcon);
+    if (glyph.isNull() && fallbackIcon != QStyle::SP_CustomBase)
+        glyph = style()->standardIcon(fallbackIcon, nullptr, this);
+    setIcon(glyph);
+
+    setFixedSize(kButtonWidth, naturalHeight());
+    fitCaption();
+}
+
+void SpeedButton::setCaption(const QString &caption)
+{
+    setText(caption);
+    fitCaption();
+}
+
+void SpeedButton::fitCaption()
+{
+    QString shown = text();
+    shown.remove(QLatin1Char('&'));
+    const int room = kButtonWidth - 2 * kCaptionMargin;
+    QFont fitted = m_captionFont;
+    while (QFontMetrics(fitted).horizontalAdvance(shown) > room && fitted.pointSizeF() > kSmallestPointSize)
+        fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
+    setFont(fitted);
+}
+
+int SpeedButton::naturalHeight() const
+{
+    // The glyph sits above the caption, so the button is as tall as both
+    // need at the platform font; a button without a glyph keeps the room,
+    // so a row of buttons stays even.
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    option.toolButtonStyle = Qt::ToolButtonTextUnderIcon;
+    const QString sample = text().isEmpty() ? QStringLiteral("Xg") : text();
+    const int textHeight = fontMetrics().size(Qt::TextShowMnemonic, sample).height();
+    const QSize content(kButtonWidth, kGlyphSize + 4 + textHeight);
+    return style()->sizeFromContents(QStyle::CT_ToolButton, &option, content, this).height();
+}
+
+bool SpeedButton::event(QEvent *event)
+{
+    // The accelerator clicks at once, as a toolbar button does, instead of
+    // the delayed animated click of a push button.
+    if (event->type() == QEvent::Shortcut) {
+        auto *shortcut = static_cast<QShortcutEvent *>(event);
+        if (!shortcut->isAmbiguous() && isEnabled()) {
+            click();
+            return true;
+        }
+    }
+    return QToolButton::event(event);
+}
+
+} // namespace zepra::ui

@@ -1,0 +1,99 @@
+#include "src/framework/StatementSections.h"
+
+#include <gtest/gtest.h>
+
+using namespace zepra::framework;
+
+namespace {
+
+const QStringList kFrame = {
+    QStringLiteral("SELECT *"),
+    QStringLiteral("FROM ("),
+    QStringLiteral("SELECT codigo_banco, nome FROM zepra_fin.banco"),
+    QStringLiteral(") T"),
+};
+
+} // namespace
+
+TEST(LastMarkerLine, FindsTheLastLineHoldingTheMarker)
+{
+    struct Case {
+        const char *name;
+        QStringList lines;
+        int expected;
+    };
+    const Case cases[] = {
+        {"none", kFrame, -1},
+        {"empty statement", {}, -1},
+        {"first line", {kOrderByMarker, QStringLiteral("ORDER BY \"A\"")}, 0},
+        {"last of two", {kOrderByMarker, QStringLiteral("x"), kOrderByMarker, QStringLiteral("y")}, 2},
+        {"inside other text", {QStringLiteral("a"), QStringLiteral("  ") + kOrderByMarker + QStringLiteral(" -- b")}, 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(lastMarkerLine(c.lines, kOrderByMarker), c.expected) << c.name;
+}
+
+TEST(QuotedIdentifier, DoublesInnerQuotes)
+{
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("nome")), QStringLiteral("\"nome\""));
+    EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b\"")), QStringLiteral("\"a\"\"b\"\"\""));
+    EXPECT_EQ(quotedIdentifier(QString()), QStringLiteral("\"\""));
+}
+
+TEST(ReplaceOrderBy, FirstClickAppendsBothMarkersAndTheOrder)
+{
+    QStringList lines = kFrame;
+    replaceOrderBy(lines, QStringLiteral("nome"));
+    const QStringList expected = kFrame + QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"nome\"")};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(ReplaceOrderBy, LaterClicksReplaceOnlyTheOrderLines)
+{
+    QStringList lines = kFrame;
+    replaceOrderBy(lines, QStringLiteral("nome"));
+    const QStringList afterFirst = lines;
+    for (const QString &field : {QStringLiteral("codigo_banco"), QStringLiteral("codigo_banco")}) {
+        replaceOrderBy(lines, field);
+        ASSERT_EQ(lines.size(), afterFirst.size());
+        EXPECT_EQ(lines.mid(0, lines.size() - 1), afterFirst.mid(0, afterFirst.size() - 1));
+        EXPECT_EQ(lines.last(), QStringLiteral("ORDER BY \"codigo_banco\""));
+    }
+}
+
+TEST(ReplaceOrderBy, KeepsTheFilterLinesAfterTheWhereMarker)
+{
+    const QStringList filtered = kFrame + QStringList{kWhereMarker, QStringLiteral("WHERE (T.\"nome\" LIKE :p1)"),
+                                                      QStringLiteral("  AND (T.\"codigo_banco\" > 100)")};
+    QStringList lines = filtered;
+    for (int click = 0; click < 3; ++click)
+        replaceOrderBy(lines, QStringLiteral("nome"));
+    const QStringList expected = filtered + QStringList{kOrderByMarker, QStringLiteral("ORDER BY \"nome\"")};
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(ReplaceOrderBy, DropsEverythingFromAMarkerOnTheFirstLine)
+{
+    QStringList lines = {kOrderByMarker, QStringLiteral("ORDER BY \"velho\"")};
+    replaceOrderBy(lines, QStringLiteral("novo"));
+    EXPECT_EQ(lines, (QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"novo\"")}));
+}
+
+TEST(ReplaceOrderBy, WritesTheDirectionAndQuotesTheName)
+{
+    struct Case {
+        QString field;
+        QString direction;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QStringLiteral("nome"), QStringLiteral("DESC"), QStringLiteral("ORDER BY \"nome\" DESC")},
+        {QStringLiteral("nome"), QStringLiteral("ASC"), QStringLiteral("ORDER BY \"nome\" ASC")},
+        {QStringLiteral("Valor \"R$\""), QString(), QStringLiteral("ORDER BY \"Valor \"\"R$\"\"\"")},
+    };
+    for (const Case &c : cases) {
+        QStringList lines = kFrame;
+        replaceOrderBy(lines, c.field, c.direction);
+        EXPECT_EQ(lines.last(), c.expected);
+    }
+}
