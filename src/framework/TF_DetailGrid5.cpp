@@ -91,7 +91,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : QDialog(parent)
     OnCancel = [] {};
     FirstTabField = focusWidget();
 
-    qApp->installEventFilter(this);
+    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); },
+                                  true);
     retranslate();
 }
 
@@ -215,26 +216,13 @@ void TF_DetailGrid5::ExcluiRegistro(db::Query &MTable, bool Pergunta, int Retorn
     if (Retorno != Yes)
         return;
     MainTable = &MTable;
-    db::Database &database = MainTable->database();
-    if (!database.inTransaction())
-        database.startTransaction();
-    try {
-        MainTable->remove();
-        MainTable->applyUpdates();
-        OnCommit(true);
-        if (database.inTransaction())
-            database.commit();
-    } catch (...) {
-        // The error that stopped the delete goes on, whatever the clean-up meets.
-        try {
-            if (database.inTransaction())
-                database.rollback();
-        } catch (...) {
-        }
-        Cancela(); // the deleted row comes back
-        throw;
-    }
-    MainTable->commitUpdates();
+    runSaveTransaction(
+        [this] {
+            MainTable->remove();
+            MainTable->applyUpdates();
+            OnCommit(true);
+        },
+        [this] { Cancela(); }); // the deleted row comes back
 }
 
 // --- Operations ------------------------------------------------------------
@@ -256,24 +244,34 @@ void TF_DetailGrid5::Cancela()
 
 void TF_DetailGrid5::Grava()
 {
+    runSaveTransaction(
+        [this] {
+            MainTable->post();
+            MainTable->applyUpdates();
+            OnCommit(false);
+        },
+        // The change stays in the cache so the user can correct and save again.
+        [this] { Altera(); });
+}
+
+void TF_DetailGrid5::runSaveTransaction(const std::function<void()> &steps, const std::function<void()> &undo)
+{
     db::Database &database = MainTable->database();
     if (!database.inTransaction())
         database.startTransaction();
     try {
-        MainTable->post();
-        MainTable->applyUpdates();
-        OnCommit(false);
+        steps();
         // A transaction the host had open is committed as well.
         if (database.inTransaction())
             database.commit();
     } catch (...) {
+        // The error that stopped the work goes on, whatever the clean-up meets.
         try {
             if (database.inTransaction())
                 database.rollback();
         } catch (...) {
         }
-        // The change stays in the cache so the user can correct and save again.
-        Altera();
+        undo();
         throw;
     }
     MainTable->commitUpdates();
@@ -510,18 +508,5 @@ void TF_DetailGrid5::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TF_DetailGrid5::eventFilter(QObject *watched, QEvent *event)
-{
-    if (m_keyPreview && event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))) {
-            bool consumed = false;
-            UnhandledExceptions::run([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
-            if (consumed)
-                return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace zepra::framework

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyPreview.h"
+
 #include "src/platform/ui/ToolBarLayout.h"
 
 #include <QDialog>
@@ -96,8 +98,8 @@ public:
     void bindTitleClick(ui::DataGrid &grid);
 
     // Key preview: on in the base (Enter-as-Tab).
-    void setKeyPreview(bool on) { m_keyPreview = on; }
-    bool keyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on) { m_keyPreview->setEnabled(on); }
+    bool keyPreview() const { return m_keyPreview->isEnabled(); }
 
     QString IDS_0() const; // question before deleting
     QString IDS_1() const; // question when closing with unsaved changes
@@ -126,9 +128,11 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The save and delete frame: a transaction started when none is active,
+    // the steps, the commit; on failure a rollback, then undo, then the error.
+    void runSaveTransaction(const std::function<void()> &steps, const std::function<void()> &undo);
     // A control state noted by the read-only presentation; entry 0 stands
     // for the detached show handler.
     struct TSavedObject {
@@ -148,7 +152,7 @@ private:
     bool SaveObjectsNow = false;
     bool m_showHandlerDetached = false;
     bool m_activatedByShow = false;
-    bool m_keyPreview = true;
+    KeyPreview *m_keyPreview = nullptr;
     std::unique_ptr<ui::ToolBarLayout> m_toolBar;
 };
 

@@ -132,7 +132,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
     Q_Criterio_Filtro2 = new db::Query(database, this);
     Q_Criterio_Filtro2->setObjectName(QStringLiteral("Q_Criterio_Filtro2"));
 
-    qApp->installEventFilter(this);
+    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); },
+                                  false);
     retranslate();
 }
 
@@ -203,20 +204,6 @@ void TF_EntryGrid5::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-bool TF_EntryGrid5::eventFilter(QObject *watched, QEvent *event)
-{
-    // Key preview: the key reaches the form before its focused control.
-    if (m_keyPreview && event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto *widget = static_cast<QWidget *>(watched);
-        if (widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))) {
-            bool consumed = false;
-            UnhandledExceptions::run([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
-            if (consumed)
-                return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void TF_EntryGrid5::FormShow()
 {

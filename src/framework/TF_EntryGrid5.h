@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KeyPreview.h"
+
 #include "src/platform/db/UpdateSql.h"
 #include "src/platform/ui/ToolBarLayout.h"
 
@@ -90,8 +92,8 @@ public:
 
     // Key preview: the form sees every key before its focused control.
     // Off in the base; a descendant wanting Enter-as-Tab switches it on.
-    void setKeyPreview(bool on) { m_keyPreview = on; }
-    bool keyPreview() const { return m_keyPreview; }
+    void setKeyPreview(bool on) { m_keyPreview->setEnabled(on); }
+    bool keyPreview() const { return m_keyPreview->isEnabled(); }
 
     // The listing title prefix.
     QString IDS_0() const;
@@ -129,7 +131,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void retranslate();
@@ -138,7 +139,7 @@ private:
     bool NO_Update = false;
     bool NO_Delete = false;
     TF_FiltroGlobal2 *F_FiltroGlobal2 = nullptr;
-    bool m_keyPreview = false;
+    KeyPreview *m_keyPreview = nullptr;
     std::unique_ptr<ui::ToolBarLayout> m_toolBar;
     QVBoxLayout *m_formLayout = nullptr;
 };

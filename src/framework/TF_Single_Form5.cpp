@@ -1,5 +1,7 @@
 #include "TF_Single_Form5.h"
 
+#include "KeyPreview.h"
+
 #include "EnterAsTab.h"
 #include "src/platform/ui/PopupMenu.h"
 #include "src/platform/ui/SpeedButton.h"
@@ -28,14 +30,11 @@ TF_Single_Form5::TF_Single_Form5(QWidget *parent)
     Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), tr("&Sair"), QKeySequence(Qt::Key_Escape),
                                 [this] { Sair1Click(); });
 
-    // Key preview: the application's filter sees each key before the
-    // focused control; eventFilter keeps only this window's keys.
-    qApp->installEventFilter(this);
+    new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); });
 }
 
 TF_Single_Form5::~TF_Single_Form5()
 {
-    qApp->removeEventFilter(this);
     runFormDestroy();
 }
 
@@ -112,21 +111,5 @@ void TF_Single_Form5::keyPressEvent(QKeyEvent *event)
     TF_Global_Form5::keyPressEvent(event);
 }
 
-bool TF_Single_Form5::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible()) {
-        auto *receiver = static_cast<QWidget *>(watched);
-        // A key is offered first to the focused control, then to its
-        // parents while ignored: preview it only on its first receiver.
-        QWidget *focus = QApplication::focusWidget();
-        QWidget *first = focus ? focus : this;
-        if (receiver == first && receiver->window() == window()) {
-            bool consumed = false;
-            ui::UnhandledExceptions::run([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
-            return consumed;
-        }
-    }
-    return TF_Global_Form5::eventFilter(watched, event);
-}
 
 } // namespace zepra::framework

@@ -1,5 +1,7 @@
 #include "TFilter5.h"
 
+#include "KeyPreview.h"
+
 #include "EnterAsTab.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
@@ -42,15 +44,10 @@ TFilter5::TFilter5(QWidget *parent)
     connect(SpeedButton1, &QAbstractButton::clicked, this,
             [this] { ui::UnhandledExceptions::run([this] { SpeedButton1Click(); }); });
 
-    // Key preview: the application's filter sees each key before the
-    // focused control; eventFilter keeps only this window's keys.
-    qApp->installEventFilter(this);
+    new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); });
 }
 
-TFilter5::~TFilter5()
-{
-    qApp->removeEventFilter(this);
-}
+TFilter5::~TFilter5() = default;
 
 void TFilter5::clearActiveControl()
 {
@@ -88,21 +85,5 @@ void TFilter5::changeEvent(QEvent *event)
         retranslateUi();
 }
 
-bool TFilter5::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && isVisible()) {
-        auto *receiver = static_cast<QWidget *>(watched);
-        // A key goes to the focused control first, then to its parents
-        // while ignored: preview it only on its first receiver.
-        QWidget *focus = QApplication::focusWidget();
-        QWidget *first = focus ? focus : this;
-        if (receiver == first && receiver->window() == this) {
-            bool consumed = false;
-            ui::UnhandledExceptions::run([&] { consumed = FormKeyPress(static_cast<QKeyEvent *>(event)); });
-            return consumed;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 } // namespace zepra::framework

@@ -39,7 +39,6 @@ protected:
     virtual void retranslateUi();
 
     void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     ui::ToolBarLayout m_toolBar;
 
