@@ -5,6 +5,7 @@
 #include "FilterCriteria.h"
 #include "PermissionFlags.h"
 #include "TF_FiltroGlobal2.h"
+#include "TF_Listagem5.h"
 #include "TitleClickSort.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
@@ -42,7 +43,7 @@ db::Database &dataBase()
 
 TF_EntryGrid5::ListingPrinter &printerSlot()
 {
-    static TF_EntryGrid5::ListingPrinter printer;
+    static TF_EntryGrid5::ListingPrinter printer = listagemPadrao();
     return printer;
 }
 

@@ -99,8 +99,8 @@ public:
     QString IDS_0() const;
 
     // Where the listing print of the grid goes, given the grid and the
-    // listing's title; the listing report registers itself here. Without
-    // one, printing does nothing.
+    // listing's title: the run-time listing unless a test or screen sets
+    // another (an empty one prints nothing).
     using ListingPrinter = std::function<void(ui::DataGrid &grid, const QString &title, QWidget *browse)>;
     static void setListingPrinter(ListingPrinter printer);
     static const ListingPrinter &listingPrinter();

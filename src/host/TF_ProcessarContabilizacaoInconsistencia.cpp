@@ -7,6 +7,10 @@
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
+#include "src/framework/TF_Relatorio_Default5.h"
+#include "src/platform/report/ReportFonts.h"
+#include "src/platform/report/ReportLayout.h"
+#include "src/platform/report/ReportRenderer.h"
 #include "src/platform/ui/DataGrid.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/ToolBarLayout.h"
@@ -28,6 +32,87 @@ db::Database &dataBase()
     if (!database)
         throw db::DbError(QStringLiteral("O banco de dados \"%1\" não foi criado.").arg(kDataBase));
     return *database;
+}
+
+// The report being printed, for RelatorioBeforePrint; the form has no room
+// of its own for it.
+report::ReportLayout *relatorioAtual = nullptr;
+
+// The printed list: A4, heading with company and period, one line per
+// inconsistency with the whole description wrapping below itself.
+void montaRelatorio(report::ReportLayout &relatorio, db::Query &dados)
+{
+    using report::ReportBand;
+    using report::reportFont;
+    report::installFontSubstitutes();
+    relatorio.title = QStringLiteral("Relação Inconsistências Contabilização");
+    relatorio.pageSize = QPageSize::A4;
+    relatorio.orientation = QPageLayout::Portrait;
+    relatorio.margins = QMarginsF(6.35, 6.35, 6.35, 19.05);
+    relatorio.font = reportFont(QStringLiteral("Arial"), 8);
+    relatorio.dataSet = &dados;
+
+    const QFont normal = reportFont(QStringLiteral("Arial"), 8);
+    const QFont negrito = reportFont(QStringLiteral("Arial"), 8, true);
+    const double largura = relatorio.printableWidthMm();
+    // Columns in mm: left and width.
+    struct Coluna {
+        const char *titulo;
+        const char *campo;
+        double left, width;
+        bool memo;
+    };
+    const Coluna colunas[] = {{"Empresa", "codigo_empresa", 0, 14, false},
+                              {"Espécie", "especie", 16, 16, false},
+                              {"Documento", "documento", 34, 26, false},
+                              {"Descrição", "descricao_erro", 62, 90, true},
+                              {"Data", "data", 154, 18, false},
+                              {"Chave", "chave", 174, largura - 174, false}};
+
+    ReportBand &cabecalho = relatorio.addBand(ReportBand::Kind::PageHeader, 27);
+    cabecalho.name = QStringLiteral("ppHeaderBand1");
+    report::ReportItem &titulo = cabecalho.addLabel(QStringLiteral("Relação Inconsistências Contabilização"),
+                                                    QRectF(0, 0, largura, 7));
+    titulo.font = reportFont(QStringLiteral("Arial"), 12, true);
+    titulo.alignment = Qt::AlignHCenter;
+    const struct {
+        const char *caption;
+        const char *name;
+        double top;
+    } linhas[] = {{"Empresa:", "pplbEmpresa", 9}, {"Período:", "pplbPeriodo", 14}};
+    for (const auto &linha : linhas) {
+        cabecalho.addLabel(QString::fromUtf8(linha.caption), QRectF(0, linha.top, 16, 4.5)).font = negrito;
+        report::ReportItem &valor = cabecalho.addLabel(QString(), QRectF(17, linha.top, largura - 17, 4.5));
+        valor.name = QString::fromLatin1(linha.name);
+        valor.font = normal;
+    }
+    cabecalho.addLine(QRectF(0, 20, largura, 0));
+    for (const Coluna &coluna : colunas)
+        cabecalho.addLabel(QString::fromUtf8(coluna.titulo), QRectF(coluna.left, 21.5, coluna.width, 4.5)).font =
+            negrito;
+    cabecalho.addLine(QRectF(0, 26.5, largura, 0));
+
+    ReportBand &detalhe = relatorio.addBand(ReportBand::Kind::Detail, 5);
+    detalhe.name = QStringLiteral("ppDetailBand1");
+    for (const Coluna &coluna : colunas) {
+        const QRectF rect(coluna.left, 0.5, coluna.width, 4);
+        report::ReportItem &item = coluna.memo ? detalhe.addMemo(rect) : detalhe.addDataText(QString(), rect);
+        item.fieldName = QString::fromLatin1(coluna.campo);
+        item.font = normal;
+        item.stretch = coluna.memo;
+    }
+
+    ReportBand &rodape = relatorio.addBand(ReportBand::Kind::PageFooter, 8);
+    rodape.name = QStringLiteral("ppFooterBand1");
+    rodape.frameTop = true;
+    rodape.addLabel(QStringLiteral(" ZEPRA - Sistemas Corporativos"), QRectF(0, 1.5, 70, 4.5)).font = normal;
+    rodape.addLabel(QStringLiteral("Emissão:"), QRectF(100, 1.5, 14, 4.5)).font = normal;
+    rodape.addSystemVariable(report::ReportItem::Variable::PrintDateTime, QRectF(114, 1.5, 40, 4.5)).font = normal;
+    rodape.addLabel(QStringLiteral("Pag.:"), QRectF(largura - 25, 1.5, 9, 4.5)).font = normal;
+    report::ReportItem &pagina =
+        rodape.addSystemVariable(report::ReportItem::Variable::PageNumber, QRectF(largura - 16, 1.5, 16, 4.5));
+    pagina.font = normal;
+    pagina.alignment = Qt::AlignRight;
 }
 
 } // namespace
@@ -133,11 +218,26 @@ void TF_ProcessarContabilizacaoInconsistencia::FormShow()
 
 void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
 {
-    RelatorioBeforePrint();
+    report::ReportLayout relatorio;
+    montaRelatorio(relatorio, *Q_Inconsistencia);
+    relatorio.beforePrint = [this](report::ReportLayout &) { RelatorioBeforePrint(); };
+    relatorioAtual = &relatorio;
+    struct Esquece {
+        ~Esquece() { relatorioAtual = nullptr; }
+    } esquece;
+    report::ReportRenderer renderer(relatorio);
+    renderer.setPrintMoment(DataServidor());
+    framework::printDocument(renderer.render(), this);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::RelatorioBeforePrint()
 {
+    if (!relatorioAtual)
+        return;
+    if (report::ReportItem *empresa = relatorioAtual->findItem(QStringLiteral("pplbEmpresa")))
+        empresa->text = sEmpresaContabil;
+    if (report::ReportItem *periodo = relatorioAtual->findItem(QStringLiteral("pplbPeriodo")))
+        periodo->text = sPeriodoContabil;
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::atualizaTotal()

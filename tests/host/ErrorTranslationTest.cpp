@@ -1,3 +1,4 @@
+#include "src/framework/TF_Relatorio_Default5.h"
 #include "src/host/DataBaseName.h"
 #include "src/host/ErrorTranslation.h"
 #include "src/host/SharedObjects.h"
@@ -6,6 +7,7 @@
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
+#include "src/platform/report/ReportDevices.h"
 #include "src/platform/ui/DataGrid.h"
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/SpeedButton.h"
@@ -16,6 +18,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
@@ -294,6 +298,53 @@ TEST_F(ErrorForm, ErrorInsideAFailedTransactionStillGetsItsTextAndItsList)
     form.Translate(accounting);
     EXPECT_EQ(rows, 1);
     EXPECT_EQ(inconsistencyRows(database), 0);
+}
+
+TEST_F(ErrorForm, InconsistencyReportShowsHeadingColumnsAndTheWholeDescription)
+{
+    // A description well past the 250 characters the grid shows.
+    QStringList partes;
+    for (int i = 1; i <= 60; ++i)
+        partes << QStringLiteral("parte%1").arg(i, 3, 10, QLatin1Char('0'));
+    database.execute(QStringLiteral("INSERT INTO zepra_fis.inconsistencia_contabilizacao (codigo_empresa, data, chave,"
+                                    " especie, documento, descricao_erro) VALUES (7, CURRENT_DATE, 'CH-77', 'DEP',"
+                                    " 'DOC-77', %1)")
+                         .arg(db::quotedLiteral(partes.join(QLatin1Char(' ')))));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("inconsistencias.pdf"));
+    framework::setPrintHandler([&](const report::ReportDocument &document, QWidget *) {
+        QString error;
+        EXPECT_TRUE(report::renderToPdf(document, pdf, &error)) << error.toStdString();
+    });
+    struct Restore {
+        ~Restore() { framework::setPrintHandler({}); }
+    } restore;
+
+    TF_ProcessarContabilizacaoInconsistencia screen;
+    screen.Q_Inconsistencia->open();
+    ASSERT_FALSE(screen.sEmpresaContabil.isEmpty());
+    screen.B_Imprime->click();
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    const QStringList inOrder = {"Relação Inconsistências Contabilização", "Empresa:", screen.sEmpresaContabil,
+                                 "Período:", screen.sPeriodoContabil, "Empresa", "Espécie", "Documento",
+                                 "Descrição", "Data", "Chave", "7", "DEP", "DOC-77", "parte001", "CH-77",
+                                 "ZEPRA - Sistemas Corporativos", "Emissão:", "Pag.:"};
+    qsizetype from = 0;
+    for (const QString &expected : inOrder) {
+        const qsizetype at = printed.indexOf(expected, from);
+        ASSERT_GE(at, 0) << expected.toStdString() << " missing or out of order in:\n" << printed.toStdString();
+        from = at + expected.size();
+    }
+    // Every word of the description, in order.
+    QStringList seen;
+    auto it = QRegularExpression(QStringLiteral("parte\\d{3}")).globalMatch(printed);
+    while (it.hasNext())
+        seen << it.next().captured();
+    EXPECT_EQ(seen, partes);
 }
 
 TEST(InconsistencyTotal, CountWithThousandsSeparators)
