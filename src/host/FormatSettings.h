@@ -7,7 +7,8 @@ namespace zepra::host {
 
 // The library's own formatting settings, apart from the process locale.
 struct FormatSettings {
-    QString shortDateFormat; // Qt date format; "dd/MM/yyyy" once the library has started
+    // Qt date format; the library sets it again when it starts.
+    QString shortDateFormat = QStringLiteral("dd/MM/yyyy");
     QChar decimalSeparator = QLatin1Char(',');
 };
 
