@@ -12,6 +12,7 @@
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 
+#include "StatementItemsFixture.h"
 #include "TestDatabase.h"
 
 #include <QApplication>
@@ -99,17 +100,7 @@ protected:
     void SetUp() override
     {
         database.attach(testDb.connectionName());
-        database.execute(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, "
-                                        "id_extrato_bancario, documento, valor) VALUES (90, 1, 'D''Ouro 1', 7.5)"));
-        MTable.setSql(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ("),
-                                  QStringLiteral("SELECT id_extrato_bancario_item, documento, valor"),
-                                  QStringLiteral("FROM zepra_fin.extrato_bancario_item"),
-                                  QStringLiteral("WHERE id_extrato_bancario = :extrato"), QStringLiteral(") T"),
-                                  framework::kWhereMarker, framework::kOrderByMarker,
-                                  QStringLiteral("ORDER BY \"valor\"")}
-                          .join(QLatin1Char('\n')));
-        MTable.setParam(QStringLiteral("extrato"), 1);
-        MTable.open();
+        openStatementItems(database, MTable);
         MTable.moveTo(1);
     }
 

@@ -8,6 +8,7 @@
 #include "src/platform/db/Query.h"
 #include "src/platform/db/SqliteDialect.h"
 
+#include "StatementItemsFixture.h"
 #include "TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -341,17 +342,7 @@ protected:
     void SetUp() override
     {
         FilterOnDatabase::SetUp();
-        database.execute(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, "
-                                        "id_extrato_bancario, documento, valor) VALUES (90, 1, 'D''Ouro 1', 7.5)"));
-        table.setSql(QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ("),
-                                 QStringLiteral("SELECT id_extrato_bancario_item, documento, valor"),
-                                 QStringLiteral("FROM zepra_fin.extrato_bancario_item"),
-                                 QStringLiteral("WHERE id_extrato_bancario = :extrato"), QStringLiteral(") T"),
-                                 framework::kWhereMarker, framework::kOrderByMarker,
-                                 QStringLiteral("ORDER BY \"valor\"")}
-                         .join(QLatin1Char('\n')));
-        table.setParam(QStringLiteral("extrato"), 1);
-        table.open();
+        openStatementItems(database, table);
     }
 
     QStringList ids(const QString &key = QStringLiteral("id_extrato_bancario_item"))
