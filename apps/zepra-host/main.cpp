@@ -48,6 +48,7 @@ struct Options {
     QString company;
     QString user;
     QString screenshot;
+    QString listingPdf;
 };
 
 std::optional<Options> parse(QApplication &app, const std::optional<QString> &pluginPath)
@@ -76,7 +77,11 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                        QStringLiteral("Abre a tela, grava sua imagem neste PNG e sai."),
                                        QStringLiteral("ARQUIVO.png"));
-    parser.addOptions({data, pg, plugin, language, company, user, screenshot});
+    const QCommandLineOption listingPdf(QStringLiteral("listing-pdf"),
+                                        QStringLiteral("Imprime a listagem das contas correntes da empresa neste PDF "
+                                                       "e sai."),
+                                        QStringLiteral("ARQUIVO.pdf"));
+    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf});
     parser.process(app);
 
     if (parser.isSet(data) && parser.isSet(pg)) {
@@ -93,6 +98,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.company = parser.value(company);
     options.user = parser.value(user);
     options.screenshot = parser.value(screenshot);
+    options.listingPdf = parser.value(listingPdf);
     return options;
 }
 
@@ -175,6 +181,20 @@ void takeScreenshot(zepra::shell::PluginLoader &plugin, const QString &file)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
 }
 
+// The listing print of a browse, through the library's own screen.
+void printListing(const QString &file)
+{
+    QObject *library = qApp->findChild<QObject *>(QStringLiteral("ZepraExtratoLibrary"), Qt::FindDirectChildrenOnly);
+    if (!library)
+        throw std::runtime_error("O módulo não está carregado.");
+    QString failure;
+    if (!QMetaObject::invokeMethod(library, "printAccountListing", Qt::DirectConnection,
+                                   Q_RETURN_ARG(QString, failure), Q_ARG(QString, file)))
+        throw std::runtime_error("Este módulo não imprime listagens.");
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
 // Takes "--name VALUE" or "--name=VALUE" out of argv before QApplication
 // sees it: Qt claims some names (-plugin) for itself.
 std::optional<QString> takeOption(int &argc, char **argv, const char *name)
@@ -217,7 +237,7 @@ void preferOffscreen(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
-    if (hasArgument(argc, argv, {"--screenshot", "--help", "-h", "-?", "--help-all"}))
+    if (hasArgument(argc, argv, {"--screenshot", "--listing-pdf", "--help", "-h", "-?", "--help-all"}))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -252,6 +272,10 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
     plugin.dbSync(kConnectionName);
     if (!options.screenshot.isEmpty()) {
         takeScreenshot(plugin, options.screenshot);
+        return 0;
+    }
+    if (!options.listingPdf.isEmpty()) {
+        printListing(options.listingPdf);
         return 0;
     }
 
@@ -296,7 +320,7 @@ int main(int argc, char **argv)
         return run(app, *options);
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
-        if (options->screenshot.isEmpty())
+        if (options->screenshot.isEmpty() && options->listingPdf.isEmpty())
             QMessageBox::critical(nullptr, kTitle, message);
         else
             qCritical("%s", qUtf8Printable(message));

@@ -3,6 +3,7 @@
 #include "DataModule_Library.h"
 #include "FormatSettings.h"
 #include "HostParameters.h"
+#include "TF_ContasCorrentesListagem.h"
 #include "TF_Erro.h"
 #include "db/ServerDatabase.h"
 #include "src/platform/db/Database.h"
@@ -209,6 +210,19 @@ void SharedObjects::runStatement(const QString &statement)
         query.setSql(statement);
         query.execSql();
     });
+}
+
+QString SharedObjects::printAccountListing(const QString &pdfPath)
+{
+    try {
+        if (!DataModule_Library)
+            throw std::runtime_error("A biblioteca já foi finalizada.");
+        ensureMainWindow();
+        TF_ContasCorrentesListagem::imprimeListagemPdf(pdfPath, m_mainWindow);
+        return QString();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
 }
 
 QStringList SharedObjects::databaseParams() const

@@ -68,6 +68,10 @@ public:
     // The host's end-to-end checks raise real server errors through it.
     Q_INVOKABLE void runStatement(const QString &statement);
 
+    // Prints the listing of the bank-account list into a PDF file; the
+    // reason when it could not, empty when it did.
+    Q_INVOKABLE QString printAccountListing(const QString &pdfPath);
+
     // The clocks and the way screens are shown, for tests.
     ExtratoBancarioLauncher &launcher() { return m_launcher; }
     // The hidden window that owns the library's message boxes (after DBSync).

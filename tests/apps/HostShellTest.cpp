@@ -569,35 +569,67 @@ TEST(SessionParametersTest, PasswordsStayOutOfTheServerName)
 // ---------------------------------------------------------------------------
 // The shell as a program
 
-TEST(HostProgramTest, ScreenshotWritesAPictureOfTheScreen)
-{
-    // PostgreSQL: a test database of its own; SQLite: the shell creates one.
-    std::optional<TestDatabase> server;
-    if (TestDatabase::usesPostgres())
-        server.emplace();
-    QTemporaryDir folder;
-    const QString shot = folder.filePath(QStringLiteral("shot.png"));
-    const QString data = folder.filePath(QStringLiteral("embedded"));
-    QStringList arguments{QStringLiteral("--screenshot"), shot};
-    if (server)
-        arguments << QStringLiteral("--pg") << server->settings().location;
-    else
-        arguments << QStringLiteral("--data") << data;
+// Runs the shell offscreen with the arguments, on a test server of its own
+// (PostgreSQL) or an embedded database it creates (SQLite).
+class HostProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (TestDatabase::usesPostgres())
+            server.emplace();
+    }
 
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(ZEPRA_HOST_PATH), arguments);
-    ASSERT_TRUE(host.waitForFinished(120000));
-    ASSERT_EQ(host.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    void runHost(QStringList arguments)
+    {
+        if (server)
+            arguments << QStringLiteral("--pg") << server->settings().location;
+        else
+            arguments << QStringLiteral("--data") << data;
+        QProcess host;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(environment);
+        host.start(QStringLiteral(ZEPRA_HOST_PATH), arguments);
+        ASSERT_TRUE(host.waitForFinished(120000));
+        ASSERT_EQ(host.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
+    }
+
+    std::optional<TestDatabase> server;
+    QTemporaryDir folder;
+    const QString data = folder.filePath(QStringLiteral("embedded"));
+};
+
+TEST_F(HostProgramTest, ScreenshotWritesAPictureOfTheScreen)
+{
+    const QString shot = folder.filePath(QStringLiteral("shot.png"));
+    runHost({QStringLiteral("--screenshot"), shot});
 
     const QImage image(shot);
     EXPECT_FALSE(image.isNull());
     if (!server) {
         EXPECT_TRUE(QFile::exists(QDir(data).filePath(QStringLiteral("zepra_fin.db"))));
     }
+}
+
+TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)
+{
+    const QString pdf = folder.filePath(QStringLiteral("listagem.pdf"));
+    runHost({QStringLiteral("--listing-pdf"), pdf, QStringLiteral("--company"), QStringLiteral("2")});
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    const qsizetype title = content.indexOf(QStringLiteral("Listagem Contas Correntes"));
+    const qsizetype header = content.indexOf(QStringLiteral("Número Conta"));
+    const qsizetype first = content.indexOf(QStringLiteral("BB Vale Verde"));
+    const qsizetype second = content.indexOf(QStringLiteral("Sicredi Movimento"));
+    EXPECT_GE(title, 0) << content.toStdString();
+    EXPECT_GT(header, title);
+    EXPECT_GT(first, header);
+    EXPECT_GT(second, first) << "ordered by bank";
+    EXPECT_FALSE(content.contains(QStringLiteral("Santander Cobrança"))) << "another company's account";
 }
 
 } // namespace
