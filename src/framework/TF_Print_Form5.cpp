@@ -3,6 +3,7 @@
 #include "EnterAsTab.h"
 #include "KeyPreview.h"
 #include "TF_RelatorioExportar.h"
+#include "TF_Relatorio_Default5.h"
 #include "src/platform/report/ReportDevices.h"
 #include "src/platform/ui/DBEdit.h"
 #include "src/platform/ui/SpeedButton.h"
@@ -130,6 +131,11 @@ void TF_Print_Form5::exportar_relatorio(db::Query &Q_Registro, report::ReportLay
     if (ppRelatorio)
         dialog.exportar_pdf = [this, ppRelatorio](const QString &path) { exportar_pdf(*ppRelatorio, path); };
     dialog.exec();
+}
+
+void TF_Print_Form5::Preview(QObject *, report::ReportLayout &Report)
+{
+    showPreview(Report, this);
 }
 
 void TF_Print_Form5::visualizaClicked()

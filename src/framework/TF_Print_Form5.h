@@ -63,6 +63,10 @@ public:
     // write.
     void exportar_relatorio(db::Query &Q_Registro, report::ReportLayout *ppRelatorio, int NumeroTotalColunas);
 
+    // The preview window on the report, modal; the window goes when it
+    // closes, also after a failure. Sender is the clicked button.
+    void Preview(QObject *Sender, report::ReportLayout &Report);
+
 protected:
     // The creation handler: installs the guard around the two buttons. A
     // descendant with its own calls it at the end of its constructor and

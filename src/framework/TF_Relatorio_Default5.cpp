@@ -1,10 +1,10 @@
 #include "TF_Relatorio_Default5.h"
 
+#include "TF_Preview.h"
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/report/ReportDevices.h"
 #include "src/platform/report/ReportFonts.h"
 #include "src/platform/report/ReportRenderer.h"
-#include "src/platform/report/ScreenPages.h"
 
 #include <QDateTime>
 
@@ -113,7 +113,12 @@ void TF_Relatorio_Default5::carregaLogotipo()
 
 void TF_Relatorio_Default5::preview(QWidget *parent)
 {
-    report::ReportRenderer renderer(QuickRep);
+    showPreview(QuickRep, parent);
+}
+
+report::ReportDocument generateReport(report::ReportLayout &report)
+{
+    report::ReportRenderer renderer(report);
     // The issue moment is the server's, like every date the user sees.
     QDateTime emissao;
     try {
@@ -121,7 +126,7 @@ void TF_Relatorio_Default5::preview(QWidget *parent)
     } catch (...) {
     }
     renderer.setPrintMoment(emissao.isValid() ? emissao : QDateTime::currentDateTime());
-    showPreview(report::ScreenPages(renderer.render()), parent);
+    return renderer.render();
 }
 
 void setPreviewHandler(PreviewHandler handler)
@@ -129,12 +134,15 @@ void setPreviewHandler(PreviewHandler handler)
     previewSlot() = std::move(handler);
 }
 
-void showPreview(const report::ScreenPages &pages, QWidget *parent)
+void showPreview(report::ReportLayout &report, QWidget *parent)
 {
-    if (const PreviewHandler &handler = previewSlot())
-        handler(pages, parent);
-    else
-        report::printWithDialog(pages.document(), parent);
+    if (const PreviewHandler &handler = previewSlot()) {
+        handler(report, parent);
+        return;
+    }
+    // Released however Execute ends.
+    TF_Preview window(parent);
+    window.Execute(report);
 }
 
 void setPrintHandler(PrintHandler handler)

@@ -1,16 +1,12 @@
 #pragma once
 
+#include "src/platform/report/ReportDocument.h"
 #include "src/platform/report/ReportLayout.h"
 
 #include <QString>
 #include <functional>
 
 class QWidget;
-
-namespace zepra::report {
-class ReportDocument;
-class ScreenPages;
-} // namespace zepra::report
 
 namespace zepra::framework {
 
@@ -41,7 +37,7 @@ public:
     report::ReportItem *QRSysData2 = nullptr;
     report::ReportItem *ShapeRodape = nullptr;
 
-    // Generates the pages and hands them to the preview.
+    // Opens the preview on the report; it is generated there.
     void preview(QWidget *parent = nullptr);
 
     // Item geometry in 96 dpi pixels.
@@ -55,12 +51,17 @@ private:
     void carregaLogotipo();
 };
 
-// Where generated reports go. There is no preview window yet: both default
-// to the print dialog. Tests (and a future viewer) put their own here; an
-// empty function restores the default.
-using PreviewHandler = std::function<void(const report::ScreenPages &pages, QWidget *parent)>;
+// Lays the report out into pages; the issue-date items show the server's
+// moment, or the local one when the server cannot tell. What the report's
+// hooks raise propagates.
+report::ReportDocument generateReport(report::ReportLayout &report);
+
+// Where reports go. The preview defaults to the preview window (TF_Preview),
+// modal, which generates the report itself; printing defaults to the print
+// dialog. Tests put their own here; an empty function restores the default.
+using PreviewHandler = std::function<void(report::ReportLayout &report, QWidget *parent)>;
 void setPreviewHandler(PreviewHandler handler);
-void showPreview(const report::ScreenPages &pages, QWidget *parent);
+void showPreview(report::ReportLayout &report, QWidget *parent);
 
 using PrintHandler = std::function<void(const report::ReportDocument &document, QWidget *parent)>;
 void setPrintHandler(PrintHandler handler);

@@ -4,7 +4,6 @@
 #include "src/framework/TF_Listagem5.h"
 #include "src/platform/report/ReportDevices.h"
 #include "src/platform/report/ReportFonts.h"
-#include "src/platform/report/ScreenPages.h"
 #include "src/platform/ui/DataGrid.h"
 
 #include <QProcess>
@@ -75,10 +74,10 @@ protected:
     Listing()
     {
         // The browse prints through the listing without any set-up.
-        framework::setPreviewHandler([this](const report::ScreenPages &pages, QWidget *) {
+        framework::setPreviewHandler([this](report::ReportLayout &report, QWidget *) {
             ++previews;
             QString error;
-            EXPECT_TRUE(report::renderToPdf(pages.document(), pdf, &error)) << error.toStdString();
+            EXPECT_TRUE(report::renderToPdf(framework::generateReport(report), pdf, &error)) << error.toStdString();
         });
     }
     ~Listing() override { framework::setPreviewHandler({}); }

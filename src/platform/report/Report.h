@@ -8,6 +8,7 @@
 //   ReportRenderer lays a layout out into a ReportDocument (pages)
 //   ReportDevices  PDF file, printer, print dialog
 //   ScreenPages    the pages as images for the viewer
+//   ReportViewer   the on-screen viewer: one page at a time, zoom, paging
 //   ReportFonts    report fonts and the Arial substitute
 
 #include "ReportDevices.h"
@@ -15,4 +16,5 @@
 #include "ReportFonts.h"
 #include "ReportLayout.h"
 #include "ReportRenderer.h"
+#include "ReportViewer.h"
 #include "ScreenPages.h"
