@@ -11,29 +11,145 @@
 <context>
     <name>zepra::search::TF_PesquisaGlobal</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Búsqueda</translation>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancela</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>Modo de Pesquisa:</source>
+        <translation>Modo de búsqueda:</translation>
+    </message>
+    <message>
+        <source>Conteúdo</source>
+        <translation>Contenido</translation>
+    </message>
+    <message>
+        <source>Iniciado por</source>
+        <translation>Iniciado por</translation>
+    </message>
+    <message>
+        <source>Finalizado por</source>
+        <translation>Terminado en</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancela</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>En&amp;contrar</translation>
+    </message>
+    <message>
+        <source>Erro no filtro!</source>
+        <translation>¡Error en el filtro!</translation>
     </message>
 </context>
 <context>
     <name>zepra::search::TF_PesquisaGlobal2</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Búsqueda</translation>
+        <source>&amp;Pesquisar</source>
+        <translation>&amp;Buscar</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>En&amp;contrar</translation>
     </message>
 </context>
 <context>
     <name>zepra::search::TF_PesquisaGlobal5</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Búsqueda</translation>
+        <source>&amp;Localizar</source>
+        <translation>En&amp;contrar</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Encuentra un registro</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Encontrar</translation>
     </message>
 </context>
 <context>
     <name>zepra::search::TF_PesquisaGlobal5Report</name>
     <message>
-        <source>Pesquisa</source>
-        <translation>Búsqueda</translation>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancela</translation>
+    </message>
+    <message>
+        <source>&amp;Localizar</source>
+        <translation>En&amp;contrar</translation>
+    </message>
+    <message>
+        <source>Localiza um registro</source>
+        <translation>Encuentra un registro</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancela</translation>
+    </message>
+    <message>
+        <source>Localizar</source>
+        <translation>Encontrar</translation>
+    </message>
+    <message>
+        <source>Ativos</source>
+        <translation>Activos</translation>
+    </message>
+    <message>
+        <source>Inativos</source>
+        <translation>Inactivos</translation>
+    </message>
+    <message>
+        <source>Selecionar Todos</source>
+        <translation>Seleccionar todos</translation>
+    </message>
+    <message>
+        <source>Desmarcar Todos</source>
+        <translation>Desmarcar todos</translation>
+    </message>
+    <message>
+        <source>Inverter Seleção</source>
+        <translation>Invertir selección</translation>
+    </message>
+    <message>
+        <source>Informe uma das situações, "Ativo" ou "Inativo" !</source>
+        <translation>Informe una de las situaciones, "Activo" o "Inactivo" !</translation>
     </message>
 </context>
 <context>
@@ -114,6 +230,67 @@
     <message>
         <source>dd/mm/aaaa</source>
         <translation>dd/mm/aaaa</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::ColumnSearchDialog</name>
+    <message>
+        <source>Pesquisa </source>
+        <translation>Búsqueda </translation>
+    </message>
+    <message>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
+    </message>
+    <message>
+        <source>&amp;Cancela</source>
+        <translation>&amp;Cancela</translation>
+    </message>
+    <message>
+        <source>&amp;Tabela</source>
+        <translation>&amp;Tabla</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancela</source>
+        <translation>Cancela</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::search::WordSearchPanel</name>
+    <message>
+        <source>Pesquisar por:</source>
+        <translation>Buscar por:</translation>
+    </message>
+    <message>
+        <source>Campo:</source>
+        <translation>Campo:</translation>
+    </message>
+    <message>
+        <source>Operador:</source>
+        <translation>Operador:</translation>
+    </message>
+    <message>
+        <source>&amp;Maiúsculas</source>
+        <translation>&amp;Mayúsculas</translation>
+    </message>
+    <message>
+        <source>Mi&amp;núsculas</source>
+        <translation>Mi&amp;núsculas</translation>
+    </message>
+    <message>
+        <source>&amp;Idêntico</source>
+        <translation>&amp;Idéntico</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::host::TF_ContasCorrentesListagem</name>
+    <message>
+        <source>Contas Correntes</source>
+        <translation>Cuentas Corrientes</translation>
     </message>
 </context>
 </TS>

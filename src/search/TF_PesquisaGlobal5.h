@@ -1,21 +1,42 @@
 #pragma once
 
-#include <QDialog>
+#include "ColumnSearchDialog.h"
 
 namespace zepra::search {
 
-// Shared search dialog, created once when the library loads. Until the
-// search screens are built it is an empty dialog under its final name.
-class TF_PesquisaGlobal5 : public QDialog {
+// The search dialog every lookup of the screens uses, created once when the
+// library loads. Its search button sits in the toolbar and is enabled while
+// a word is typed; a search with a single hit accepts it at once; a column
+// named ROWID stays out of the grid and of the column list.
+class TF_PesquisaGlobal5 : public ColumnSearchDialog {
     Q_OBJECT
 public:
     explicit TF_PesquisaGlobal5(QWidget *parent = nullptr);
 
+    // orderField: a column name to order by at first, or empty.
+    QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,
+                  const QString &OrderField);
+
+    // 1 while the word-search controls are shown, else 0.
+    int tag() const { return m_tag; }
+
+    ui::SpeedButton *B_Localiza = nullptr;
+
 protected:
-    void changeEvent(QEvent *event) override;
+    QWidget *searchButton() const override;
+    void styleApplied(pgStyle style) override;
+    void searchDone() override;
+    void QueryAfterOpen(db::Query &DataSet) override;
+
+    void FormShow() override;
+    void Pesquisar1Click() override;
+    virtual void B_LocalizaClick();
+    virtual void Word_SearchChange();
+
+    void retranslateUi() override;
 
 private:
-    void retranslate();
+    int m_tag = 0;
 };
 
 } // namespace zepra::search

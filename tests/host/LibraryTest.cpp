@@ -68,7 +68,7 @@ TEST(LanguageDispatcher, OpenWindowsFollowTheActiveLanguage)
 
     dispatcher.setActiveLanguage(i18n::LanguageDispatcher::Spanish);
     EXPECT_EQ(screen.windowTitle(), "Registro de Extracto Bancario");
-    EXPECT_EQ(search.windowTitle(), QString::fromUtf8("Búsqueda"));
+    EXPECT_EQ(search.windowTitle(), QString::fromUtf8("Búsqueda "));
 
     dispatcher.setActiveLanguage(i18n::LanguageDispatcher::English);
     EXPECT_EQ(screen.windowTitle(), "Bank Statement Entry");
@@ -83,7 +83,7 @@ TEST(LanguageDispatcher, OpenWindowsFollowTheActiveLanguage)
     dispatcher.setActiveLanguage(42);
     EXPECT_EQ(dispatcher.activeLanguage(), 1);
     EXPECT_EQ(screen.windowTitle(), QString::fromUtf8("Lançamento de Extrato Bancário"));
-    EXPECT_EQ(search.windowTitle(), "Pesquisa");
+    EXPECT_EQ(search.windowTitle(), "Pesquisa ");
 }
 
 // --- Clock check of the statement screen export -----------------------

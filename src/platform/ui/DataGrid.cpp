@@ -25,6 +25,7 @@ public:
     // Field index per shown column, -1 for a column with no field.
     void matchColumns();
     db::Field *fieldAt(int column) const;
+    bool isCheckColumn(int column) const;
     void fitWidths();
     // The view's current row to the query's.
     void followQuery();
@@ -36,6 +37,7 @@ public:
     db::QueryModel *source = nullptr;
     GridModel *model = nullptr;
     RowColorer colorer;
+    RowColorer textColorer;
     std::vector<int> fieldOfColumn;
     int selectedColumn = 0;
     bool syncing = false;
@@ -126,9 +128,26 @@ public:
             const std::optional<QColor> colour = m_d->colorer(*query, index.row());
             return colour ? QVariant(QBrush(*colour)) : QVariant();
         }
+        if (role == Qt::ForegroundRole) {
+            if (!m_d->textColorer)
+                return {};
+            const std::optional<QColor> colour = m_d->textColorer(*query, index.row());
+            return colour ? QVariant(QBrush(*colour)) : QVariant();
+        }
         db::Field *field = m_d->fieldAt(index.column());
         if (!field)
             return {};
+        if (m_d->isCheckColumn(index.column())) {
+            const QVariant value = query->valueAt(index.row(), field->index());
+            switch (role) {
+            case Qt::CheckStateRole:
+                return isTicked(value) ? Qt::Checked : Qt::Unchecked;
+            case Qt::EditRole:
+                return value;
+            default:
+                return {};
+            }
+        }
         switch (role) {
         case Qt::DisplayRole:
             return field->formatValue(query->valueAt(index.row(), field->index()));
@@ -156,6 +175,8 @@ public:
     {
         Qt::ItemFlags flags = QAbstractTableModel::flags(index);
         const db::Field *field = m_d->fieldAt(index.column());
+        if (field && m_d->isCheckColumn(index.column()))
+            return field->isReadOnly() ? flags : flags | Qt::ItemIsUserCheckable;
         if (!m_grid->isReadOnly() && field && !field->isReadOnly())
             flags |= Qt::ItemIsEditable;
         return flags;
@@ -163,6 +184,8 @@ public:
 
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
+        if (role == Qt::CheckStateRole)
+            return tick(index, value.toInt() == Qt::Checked);
         db::Query *query = m_d->query;
         if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable) || !query)
             return false;
@@ -180,6 +203,32 @@ public:
     }
 
 private:
+    static bool isTicked(const QVariant &value)
+    {
+        return !value.isNull() && value.toString().trimmed() == QLatin1String("1");
+    }
+
+    // The row's tick written the field's way (1/0 or "1"/"0") and posted.
+    bool tick(const QModelIndex &index, bool ticked)
+    {
+        db::Query *query = m_d->query;
+        if (!(flags(index) & Qt::ItemIsUserCheckable) || !query)
+            return false;
+        db::Field *field = m_d->fieldAt(index.column());
+        bool written = false;
+        UnhandledExceptions::run([&] {
+            if (!query->moveTo(index.row()))
+                return;
+            if (query->state() == db::Query::State::Browse)
+                query->edit();
+            field->setValue(field->isNumeric() ? QVariant(ticked ? 1 : 0)
+                                               : QVariant(ticked ? QStringLiteral("1") : QStringLiteral("0")));
+            query->post();
+            written = true;
+        });
+        return written;
+    }
+
     DataGrid *m_grid;
     DataGrid::Private *m_d;
 };
@@ -210,6 +259,12 @@ db::Field *DataGrid::Private::fieldAt(int column) const
         return nullptr;
     const int index = fieldOfColumn[column];
     return index >= 0 && index < query->fieldCount() ? &query->field(index) : nullptr;
+}
+
+bool DataGrid::Private::isCheckColumn(int column) const
+{
+    const auto &columns = grid->m_columns;
+    return column >= 0 && column < int(columns.size()) && columns[column].checkBox;
 }
 
 void DataGrid::Private::fitWidths()
@@ -397,6 +452,12 @@ void DataGrid::setReadOnly(bool readOnly)
 void DataGrid::setRowColorer(RowColorer colorer)
 {
     d->colorer = std::move(colorer);
+    viewport()->update();
+}
+
+void DataGrid::setRowTextColorer(RowColorer colorer)
+{
+    d->textColorer = std::move(colorer);
     viewport()->update();
 }
 

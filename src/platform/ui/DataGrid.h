@@ -30,6 +30,9 @@ public:
         QString title;                     // empty: the field's display label
         int width = 0;                     // pixels; 0: fitted to the title and data
         Qt::Alignment titleAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+        // A tick box for a field holding 1/0 (or "1"/"0"): a click writes
+        // the other value and posts it, also in a read-only grid.
+        bool checkBox = false;
     };
 
     explicit DataGrid(QWidget *parent = nullptr, Kind kind = Kind::DbGrid);
@@ -67,6 +70,8 @@ public:
     // default. The query is positioned nowhere: read values by row.
     using RowColorer = std::function<std::optional<QColor>(const db::Query &query, int row)>;
     void setRowColorer(RowColorer colorer);
+    // Text colour of a row, asked the same way.
+    void setRowTextColorer(RowColorer colorer);
 
 signals:
     // A click on a column title (column as shown, its field name).
