@@ -1,0 +1,135 @@
+#include "TPixCDLoc.h"
+
+#include "src/pix/BrCode.h"
+#include "src/pix/PixErrors.h"
+#include "src/pix/TPixCDPSP.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace zepra::pix {
+
+QString mascararSegredos(const QString &texto)
+{
+    static const QRegularExpression json(
+        QStringLiteral("(\"(?:access_token|refresh_token|id_token|client_secret)\"\\s*:\\s*)\"[^\"]*\""),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression form(QStringLiteral("\\b(client_secret|refresh_token)=[^&\\s]*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression header(
+        QStringLiteral("\\b(Authorization|x-sandbox-token|Proxy-Authorization)\\s*:\\s*[^\\r\\n]*"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression pem(
+        QStringLiteral("-----BEGIN ([A-Z ]*)PRIVATE KEY-----.*?-----END \\1PRIVATE KEY-----"),
+        QRegularExpression::DotMatchesEverythingOption);
+    QString s = texto;
+    s.replace(json, QStringLiteral("\\1\"****\""));
+    s.replace(form, QStringLiteral("\\1=****"));
+    s.replace(header, QStringLiteral("\\1: ****"));
+    s.replace(pem, QStringLiteral("-----PRIVATE KEY ****-----"));
+    return s;
+}
+
+TPixCDLoc::~TPixCDLoc()
+{
+    if (fPSP)
+        fPSP->setPixCD(nullptr);
+}
+
+void TPixCDLoc::setAmbiente(TACBrPixCDAmbiente a)
+{
+    if (a == fAmbiente)
+        return;
+    fAmbiente = a;
+    // A token of one environment is no good in another.
+    if (fPSP)
+        fPSP->Clear();
+}
+
+void TPixCDLoc::setPSP(TPixCDPSP *psp)
+{
+    if (psp == fPSP)
+        return;
+    if (fPSP)
+        fPSP->setPixCD(nullptr);
+    fPSP = psp;
+    if (fPSP)
+        fPSP->setPixCD(this);
+}
+
+void TPixCDLoc::RegistrarLog(const QString &linha, int nivel) const
+{
+    if (nivel > fNivelLog)
+        return;
+    QString texto = mascararSegredos(linha);
+    if (fPSP)
+        for (const QString &segredo : fPSP->segredosEmUso())
+            if (segredo.size() >= 4)
+                texto.replace(segredo, QStringLiteral("****"));
+    if (fQuandoGravarLog) {
+        bool tratado = false;
+        fQuandoGravarLog(texto, tratado);
+        if (tratado)
+            return;
+    }
+    if (fArqLOG.isEmpty())
+        return;
+    QFile f(fArqLOG);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        return;
+    f.write((QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yy hh:mm:ss:zzz")) + QStringLiteral(" - ")
+             + texto + u'\n')
+                .toUtf8());
+}
+
+namespace {
+
+DadosRecebedor dados(const TPixRecebedor &r)
+{
+    return {r.Nome, r.Cidade, r.CEP, r.CodCategoriaComerciante};
+}
+
+} // namespace
+
+QString TPixCDLoc::GerarQRCodeEstatico(double valor, const QString &infoAdicional, const QString &txId) const
+{
+    if (!fPSP) {
+        const EACBrPixException e(QStringLiteral("Componente ACBrPSP não atribuido"));
+        RegistrarLog(QStringLiteral("%1: %2").arg(QLatin1String(e.className()), e.mensagem()));
+        throw e;
+    }
+    return GerarQRCodeEstatico(fPSP->ChavePIX(), valor, infoAdicional, txId);
+}
+
+QString TPixCDLoc::GerarQRCodeEstatico(const QString &chavePix, double valor, const QString &infoAdicional,
+                                       const QString &txId) const
+{
+    RegistrarLog(QStringLiteral("GerarQRCodeEstatico( %1; %2; %3; %4 )")
+                     .arg(chavePix, QString::number(valor, 'f', 2), infoAdicional, txId),
+                 2);
+    const BrCodeResultado r = brCodeEstatico(dados(fRecebedor), chavePix, valor, infoAdicional, txId);
+    if (!r.ok()) {
+        const EACBrPixException e(r.erro);
+        RegistrarLog(QStringLiteral("%1: %2").arg(QLatin1String(e.className()), e.mensagem()));
+        throw e;
+    }
+    RegistrarLog(QStringLiteral("   ") + r.payload, 2);
+    return r.payload;
+}
+
+QString TPixCDLoc::GerarQRCodeDinamico(const QString &location, const QString &txId, double valor) const
+{
+    RegistrarLog(QStringLiteral("GerarQRCodeDinamico( %1; %2; %3 )").arg(location, txId, QString::number(valor, 'f', 2)),
+                 2);
+    const BrCodeResultado r = brCodeDinamico(dados(fRecebedor), location, txId, valor);
+    if (!r.ok()) {
+        const EACBrPixException e(r.erro);
+        RegistrarLog(QStringLiteral("%1: %2").arg(QLatin1String(e.className()), e.mensagem()));
+        throw e;
+    }
+    RegistrarLog(QStringLiteral("   ") + r.payload, 2);
+    return r.payload;
+}
+
+} // namespace zepra::pix

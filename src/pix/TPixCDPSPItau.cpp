@@ -1,0 +1,118 @@
+#include "TPixCDPSPItau.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QUuid>
+
+namespace zepra::pix {
+
+TPixCDPSPItau::TPixCDPSPItau(const PixItauSettings &settings) : fSettings(settings)
+{
+    Http().setCaFile(settings.arquivoCA);
+}
+
+QString TPixCDPSPItau::ObterURLAmbiente(TACBrPixCDAmbiente a) const
+{
+    switch (a) {
+    case TACBrPixCDAmbiente::ambProducao:
+        return fSettings.urlPixProducao;
+    case TACBrPixCDAmbiente::ambPreProducao:
+        return fSettings.urlPixPreProducao;
+    case TACBrPixCDAmbiente::ambTeste:
+        break;
+    }
+    return fSettings.urlPixTeste;
+}
+
+QString TPixCDPSPItau::urlToken() const
+{
+    switch (ambiente()) {
+    case TACBrPixCDAmbiente::ambProducao:
+        return fSettings.urlTokenProducao;
+    case TACBrPixCDAmbiente::ambPreProducao:
+        return fSettings.urlTokenPreProducao;
+    case TACBrPixCDAmbiente::ambTeste:
+        break;
+    }
+    return fSettings.urlTokenTeste;
+}
+
+QByteArray TPixCDPSPItau::correlationId() const
+{
+    return fxCorrelationID.isEmpty() ? QUuid::createUuid().toByteArray(QUuid::WithoutBraces)
+                                     : fxCorrelationID.toUtf8();
+}
+
+void TPixCDPSPItau::Autenticar()
+{
+    fpAutenticado = false;
+    fpToken.clear();
+    fpRefreshToken.clear();
+    fpValidadeToken = {};
+
+    const QString url = urlToken();
+    const QByteArray corpo = "grant_type=client_credentials&client_id=" + QUrl::toPercentEncoding(ClientID())
+                             + "&client_secret=" + QUrl::toPercentEncoding(ClientSecret());
+    HttpHeaders headers{{"Content-Type", "application/x-www-form-urlencoded"},
+                        {"Accept", "application/json"},
+                        {"x-correlationID", correlationId()}};
+    ConfigurarAutenticacao("POST", url);
+    int resultCode = 0;
+    QByteArray resposta;
+    TransmitirHttp("POST", url, headers, corpo, resultCode, resposta);
+    if (resultCode != 200)
+        DispararExcecao(EACBrPixHttpException(
+            QStringLiteral("Erro HTTP: %1, Metodo: %2, URL: %3").arg(resultCode).arg(QStringLiteral("POST"), url)));
+
+    const QJsonObject o = QJsonDocument::fromJson(resposta).object();
+    fpToken = o.value(QStringLiteral("access_token")).toString();
+    fpRefreshToken = o.value(QStringLiteral("refresh_token")).toString();
+    const qint64 segundos = qint64(o.value(QStringLiteral("expires_in")).toDouble());
+    if (fpToken.trimmed().isEmpty())
+        DispararExcecao(EACBrPixException(QStringLiteral("Erro de Autenticação")));
+    fpValidadeToken = agora().addSecs(segundos);
+    fpAutenticado = true;
+    RegistrarLog(QStringLiteral("  Token válido até %1").arg(fpValidadeToken.toString(Qt::ISODate)), 2);
+}
+
+void TPixCDPSPItau::ConfigurarHeaders(HttpHeaders &headers, const QByteArray &metodo, const QString &url)
+{
+    TPixCDPSP::ConfigurarHeaders(headers, metodo, url);
+    headers.append(qMakePair(QByteArray("x-correlationID"), QByteArray(correlationId())));
+    if (ambiente() == TACBrPixCDAmbiente::ambTeste && !fpToken.isEmpty())
+        headers.append(qMakePair(QByteArray("x-sandbox-token"), QByteArray(fpToken.toUtf8())));
+}
+
+void TPixCDPSPItau::ConfigurarQueryParameters(const QByteArray &metodo, const QString &url)
+{
+    TPixCDPSP::ConfigurarQueryParameters(metodo, url);
+    if (!fSandboxStatusCode.isEmpty())
+        URLQueryParams().append({QStringLiteral("status_code"), fSandboxStatusCode});
+}
+
+void TPixCDPSPItau::ConfigurarAutenticacao(const QByteArray &, const QString &url)
+{
+    Identidade quer = Identidade::Nenhuma;
+    if (temPFX())
+        quer = Identidade::PFX;
+    else if (ambiente() == TACBrPixCDAmbiente::ambProducao && temCertificado()
+             && !url.contains(QLatin1String("/solicitacao"), Qt::CaseInsensitive))
+        quer = Identidade::Certificado;
+    if (quer == fIdentidade)
+        return;
+    fIdentidade = quer;
+    switch (quer) {
+    case Identidade::PFX:
+        Http().setClientIdentity(identidadePFX());
+        break;
+    case Identidade::Certificado:
+        Http().setClientIdentity(identidadeCertificado());
+        break;
+    case Identidade::Nenhuma:
+        Http().clearClientIdentity();
+        break;
+    }
+}
+
+} // namespace zepra::pix
