@@ -1,5 +1,6 @@
 #pragma once
 
+#include "src/pix/PixCob.h"
 #include "src/pix/PixSettings.h"
 
 #include <QDate>
@@ -60,7 +61,7 @@ struct TDadosQrCode {
     bool operator==(const TDadosQrCode &) const = default;
 };
 
-enum class TStatusCobranca { stcNENHUM, stcATIVA, stcCONCLUIDA, stcREMOVIDA_PELO_USUARIO_RECEBEDOR, stcREMOVIDA_PELO_PSP };
+using TStatusCobranca = TPixStatusCobranca;
 
 struct TDadosPagamento {
     QString endToEndId;
@@ -77,6 +78,28 @@ QString NovoTxId();
 // (owned by the caller through psp) only for bank 341.
 bool ConfigurarPixCDLoc(const TConfiguracaoPix &config, TPixCDLoc &pix, std::unique_ptr<TPixCDPSPItau> &psp,
                         const PixItauSettings &settings);
+
+// As ConfigurarPixCDLoc, for the charge operations.
+bool ConfigurarPixCD(const TConfiguracaoPix &config, TPixCDLoc &pix, std::unique_ptr<TPixCDPSPItau> &psp,
+                     const PixItauSettings &settings);
+
+// Reuses the active charge QR_TXID when QR_LOCATION is known; otherwise
+// creates a charge with a new TxId.
+TDadosQrCode CriarCobrancaImediata(const TConfiguracaoPix &config, const TCobranca &cobranca,
+                                   const PixItauSettings &settings, QString *erro = nullptr);
+// Always a new charge with a new TxId.
+TDadosQrCode CriarCobrancaVencimento(const TConfiguracaoPix &config, const TCobranca &cobranca,
+                                     const PixItauSettings &settings, QString *erro = nullptr);
+// True without a request when there is no QR_TXID.
+bool CancelarCobrancaVencimento(const TConfiguracaoPix &config, const TCobranca &cobranca,
+                                const PixItauSettings &settings, QString *erro = nullptr);
+// True without a request when there is no QR_TXID; pagamento is filled only
+// by a successful consultation.
+bool ConsultarCobrancaImediata(const TConfiguracaoPix &config, const TCobranca &cobranca, TDadosPagamento &pagamento,
+                               const PixItauSettings &settings, QString *erro = nullptr);
+// No network: the code of a charge created earlier (QR_TXID and QR_LOCATION).
+TDadosQrCode GerarQRCodeCobranca(const TConfiguracaoPix &config, const TCobranca &cobranca,
+                                 QString *erro = nullptr);
 
 TDadosQrCode CriarLocalizacao(const TConfiguracaoPix &config, const PixItauSettings &settings,
                               QString *erro = nullptr);

@@ -61,12 +61,18 @@ bool TPixLocationCompleta::readJson(const QByteArray &json)
     QJsonObject o;
     if (!objeto(json, &o))
         return false;
+    fromJson(o);
+    return true;
+}
+
+void TPixLocationCompleta::fromJson(const QJsonObject &o)
+{
+    Clear();
     id = qint64(o.value(QStringLiteral("id")).toDouble());
     txid = o.value(QStringLiteral("txid")).toString();
     location = o.value(QStringLiteral("location")).toString();
     tipoCob = stringToTipoCobranca(o.value(QStringLiteral("tipoCob")).toString());
     criacao = QDateTime::fromString(o.value(QStringLiteral("criacao")).toString(), Qt::ISODateWithMs);
-    return true;
 }
 
 bool TPixProblema::readJson(const QByteArray &json)

@@ -30,6 +30,8 @@ struct TPixLocationCompleta {
 
     void Clear() { *this = {}; }
     bool readJson(const QByteArray &json);
+    // The members of an object already parsed (a charge's "loc").
+    void fromJson(const QJsonObject &o);
 };
 
 struct TPixViolacao {

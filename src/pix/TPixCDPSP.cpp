@@ -1,5 +1,7 @@
 #include "TPixCDPSP.h"
 
+#include "src/pix/TACBrPixEndPointCob.h"
+#include "src/pix/TACBrPixEndPointCobV.h"
 #include "src/pix/TACBrPixEndPointLoc.h"
 
 #include <QUrl>
@@ -32,7 +34,8 @@ QString TextoEmbaralhado::get() const
 }
 
 TPixCDPSP::TPixCDPSP()
-    : fepLoc(std::make_unique<TACBrPixEndPointLoc>(this)), fHttpSend(std::make_unique<HttpTransport>())
+    : fepLoc(std::make_unique<TACBrPixEndPointLoc>(this)), fepCob(std::make_unique<TACBrPixEndPointCob>(this)),
+      fepCobV(std::make_unique<TACBrPixEndPointCobV>(this)), fHttpSend(std::make_unique<HttpTransport>())
 {
 }
 

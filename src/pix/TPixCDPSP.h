@@ -14,6 +14,8 @@
 
 namespace zepra::pix {
 
+class TACBrPixEndPointCob;
+class TACBrPixEndPointCobV;
 class TACBrPixEndPointLoc;
 
 enum class TACBrPIXAPIVersion {
@@ -74,10 +76,15 @@ public:
     void setClientSecret(const QString &segredo);
     TipoChave TipoDeChave() const { return fTipoChave; }
     TACBrPixEndPointLoc &epLoc() { return *fepLoc; }
+    TACBrPixEndPointCob &epCob() { return *fepCob; }
+    TACBrPixEndPointCobV &epCobV() { return *fepCobV; }
     TPixCDLoc *PixCD() const { return fPixCD; }
     void setPixCD(TPixCDLoc *pixCD) { fPixCD = pixCD; }
     HttpTransport &Http() { return *fHttpSend; }
     QByteArray RespostaHttp() const { return fHttpRespStream; }
+    // Method and address of the last request sent, for error texts.
+    QString UltimoMetodo() const { return fUltimoMetodo; }
+    QString UltimaURL() const { return fUltimaURL; }
 
     bool Autenticado() const { return fpAutenticado; }
     QDateTime ValidadeToken() const { return fpValidadeToken; }
@@ -146,6 +153,8 @@ private:
     TextoEmbaralhado fClientSecret;
     TipoChave fTipoChave = TipoChave::Nenhuma;
     std::unique_ptr<TACBrPixEndPointLoc> fepLoc;
+    std::unique_ptr<TACBrPixEndPointCob> fepCob;
+    std::unique_ptr<TACBrPixEndPointCobV> fepCobV;
     TPixCDLoc *fPixCD = nullptr;
     std::unique_ptr<HttpTransport> fHttpSend;
     QByteArray fHttpRespStream;

@@ -1,5 +1,8 @@
 #include "TPixCDPSPItau.h"
 
+#include "src/pix/PixCsr.h"
+
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
@@ -113,6 +116,92 @@ void TPixCDPSPItau::ConfigurarAutenticacao(const QByteArray &, const QString &ur
         Http().clearClientIdentity();
         break;
     }
+}
+
+QByteArray TPixCDPSPItau::chavePrivadaPem()
+{
+    if (!ArqChavePrivada.isEmpty()) {
+        QFile f(ArqChavePrivada);
+        if (!f.open(QIODevice::ReadOnly))
+            DispararExcecao(EACBrPixException(
+                QStringLiteral("Arquivo de Chave Privada não encontrado: %1").arg(ArqChavePrivada)));
+        return f.readAll();
+    }
+    if (!ChavePrivada.trimmed().isEmpty())
+        return ChavePrivada;
+    QByteArray chave;
+    if (fQuandoNecessitarCredenciais)
+        fQuandoNecessitarCredenciais(TCredencial::ChavePrivada, chave);
+    if (chave.trimmed().isEmpty())
+        DispararExcecao(EACBrPixException(QStringLiteral("Chave Privada não informada")));
+    return chave;
+}
+
+QString TPixCDPSPItau::GerarCertificadoCSR()
+{
+    TPixCDLoc &pix = pixCD();
+    const struct {
+        QString valor;
+        const char *propriedade;
+    } exigidas[] = {
+        {ClientID(), "ClientID"},
+        {pix.Recebedor().Nome, "ACBrPixCD.Recebedor.Nome"},
+        {pix.Recebedor().Cidade, "ACBrPixCD.Recebedor.Cidade"},
+        {pix.Recebedor().UF, "ACBrPixCD.Recebedor.UF"},
+        {pix.DadosAutomacao().NomeAplicacao, "ACBrPixCD.DadosAutomacao.NomeAplicacao"},
+    };
+    for (const auto &e : exigidas)
+        if (e.valor.trimmed().isEmpty())
+            DispararExcecao(EACBrPixException(
+                QStringLiteral("Propriedade %1 não atribuida").arg(QLatin1String(e.propriedade))));
+
+    QByteArray chave = chavePrivadaPem();
+    QString erro;
+    const QByteArray csr = gerarCsr(chave,
+                                    {ClientID(), pix.Recebedor().Nome, QStringLiteral("BR"), pix.Recebedor().UF,
+                                     pix.Recebedor().Cidade, pix.DadosAutomacao().NomeAplicacao},
+                                    &erro);
+    chave.fill('\0');
+    if (csr.isEmpty())
+        DispararExcecao(EACBrPixException(erro));
+    RegistrarLog(QStringLiteral("GerarCertificadoCSR: pedido gerado para %1").arg(ClientID()), 2);
+    return QString::fromLatin1(csr);
+}
+
+QString TPixCDPSPItau::postarCertificado(const QString &url, const QString &csr, const HttpHeaders &headers)
+{
+    ConfigurarAutenticacao("POST", url);
+    int resultCode = 0;
+    QByteArray resposta;
+    TransmitirHttp("POST", url, headers, csr.toUtf8(), resultCode, resposta);
+    if (resultCode != 200)
+        DispararExcecao(EACBrPixHttpException(
+            QStringLiteral("Erro HTTP: %1, Metodo: %2, URL: %3").arg(resultCode).arg(QStringLiteral("POST"), url)));
+    return QString::fromUtf8(resposta);
+}
+
+QString TPixCDPSPItau::SolicitarCertificado(const QString &tokenTemporario)
+{
+    RegistrarLog(QStringLiteral("SolicitarCertificado"), 2);
+    if (ambiente() == TACBrPixCDAmbiente::ambTeste)
+        Autenticar();
+    const QString csr = GerarCertificadoCSR();
+    const QString token = tokenTemporario.trimmed().isEmpty() ? fpToken : tokenTemporario.trimmed();
+    const HttpHeaders headers{{"Content-Type", "text/plain"},
+                              {"Authorization", "Bearer " + token.toUtf8()},
+                              {"x-correlationID", correlationId()}};
+    return postarCertificado(fSettings.urlSolicitarCertificado, csr, headers);
+}
+
+QString TPixCDPSPItau::RenovarCertificado()
+{
+    RegistrarLog(QStringLiteral("RenovarCertificado"), 2);
+    VerificarAutenticacao();
+    const QString csr = GerarCertificadoCSR();
+    const QString url = fSettings.urlRenovarCertificado;
+    HttpHeaders headers{{"Content-Type", "text/plain"}};
+    ConfigurarHeaders(headers, "POST", url);
+    return postarCertificado(url, csr, headers);
 }
 
 } // namespace zepra::pix

@@ -23,6 +23,15 @@ public:
 
     void Autenticar() override;
 
+    // The certificate signing request for the client ID, signed with the
+    // private key (file, else text, else QuandoNecessitarCredenciais).
+    QString GerarCertificadoCSR();
+    // Sends a new request to the bank with the temporary token (or, when
+    // empty, the current one) and answers the certificate it issues.
+    QString SolicitarCertificado(const QString &tokenTemporario);
+    // The same for a renewal, under the usual authentication.
+    QString RenovarCertificado();
+
 protected:
     QString ObterURLAmbiente(TACBrPixCDAmbiente ambiente) const override;
     void ConfigurarHeaders(HttpHeaders &headers, const QByteArray &metodo, const QString &url) override;
@@ -32,6 +41,8 @@ protected:
 private:
     QString urlToken() const;
     QByteArray correlationId() const;
+    QByteArray chavePrivadaPem();
+    QString postarCertificado(const QString &url, const QString &csr, const HttpHeaders &headers);
 
     QString fSandboxStatusCode;
     QString fxCorrelationID;

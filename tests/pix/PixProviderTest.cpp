@@ -1,4 +1,6 @@
 #include "PixStandInProvider.h"
+#include "src/pix/TACBrPixEndPointCob.h"
+#include "src/pix/TACBrPixEndPointCobV.h"
 #include "src/pix/TACBrPixEndPointLoc.h"
 #include "src/pix/TPixCDPSPItau.h"
 
@@ -206,24 +208,62 @@ TEST_F(PixProviderTest, HttpEventsRewriteRequestAndAnswerAndAreLogged)
     EXPECT_TRUE(texto.contains("Resposta alterada por QuandoReceberRespostaHttp"));
 }
 
+QStringList &mensagensQt()
+{
+    static QStringList m;
+    return m;
+}
+
 TEST_F(PixProviderTest, SecretsNeverReachTheLog)
 {
+    mensagensQt().clear();
+    const QtMessageHandler anterior = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &m) { mensagensQt() << m; });
+    QStringList erros;
+    auto falhar = [&](auto &&chamada) {
+        try {
+            chamada();
+        } catch (const EACBrPixException &e) {
+            erros << e.mensagem() << QString::fromUtf8(e.what());
+        }
+    };
+
     psp->ChavePrivada = TestPki::instance().read(TestPki::instance().clientKey());
+    pix.DadosAutomacao().NomeAplicacao = QStringLiteral("Zepra");
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("TX1")));
     peer.forceNext(401, "{\"title\":\"Não autorizado\",\"status\":401}");
     EXPECT_FALSE(psp->epLoc().CriarLocation(QStringLiteral("TX2")));
     ASSERT_TRUE(psp->epLoc().CriarLocation(QStringLiteral("TX3")));
+    psp->epCob().CobSolicitada().valorOriginal = 1;
+    ASSERT_TRUE(psp->epCob().CriarCobrancaImediata(QStringLiteral("TXCOB")));
+    psp->epCobV().CobVSolicitada().dataDeVencimento = QDate(2024, 5, 10);
+    ASSERT_TRUE(psp->epCobV().CriarCobranca(QStringLiteral("TXCOBV")));
+    ASSERT_FALSE(psp->SolicitarCertificado(QStringLiteral("tok-temporario-secreto")).isEmpty());
+    ASSERT_FALSE(psp->RenovarCertificado().isEmpty());
+    peer.forceNext(403);
+    falhar([&] { psp->SolicitarCertificado(QStringLiteral("tok-temporario-secreto")); });
+    peer.forceNext(500);
+    falhar([&] { psp->RenovarCertificado(); });
+    pix.Recebedor().UF.clear();
+    falhar([&] { psp->GerarCertificadoCSR(); });
     pix.RegistrarLog(QStringLiteral("chave: ") + QString::fromUtf8(psp->ChavePrivada));
+    qInstallMessageHandler(anterior);
 
     const QString texto = log();
     ASSERT_TRUE(texto.contains("CriarLocation( TX1 )"));
+    ASSERT_TRUE(texto.contains("CriarCobrancaImediata( TXCOB )"));
+    ASSERT_TRUE(texto.contains("BEGIN CERTIFICATE REQUEST")) << "request bodies are logged at level 4";
     ASSERT_TRUE(texto.contains("Resp.Body"));
     ASSERT_TRUE(texto.contains("Req.Headers"));
-    for (const char *secreto : {kSegredo, "tok-secreto-1", "tok-secreto-2", "refresh-secreto-1", "refresh-secreto-2"})
-        EXPECT_FALSE(texto.contains(QLatin1String(secreto))) << secreto;
+    ASSERT_EQ(erros.size(), 6);
     const QStringList linhasChave = QString::fromUtf8(psp->ChavePrivada).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_GE(linhasChave.size(), 3);
-    EXPECT_FALSE(texto.contains(linhasChave[1])) << "private key body in the log";
+    const QString lugares[] = {texto, erros.join(u'\n'), mensagensQt().join(u'\n')};
+    for (const QString &lugar : lugares) {
+        for (const char *secreto : {kSegredo, "tok-secreto-", "refresh-secreto-", "tok-temporario-secreto"})
+            EXPECT_FALSE(lugar.contains(QLatin1String(secreto))) << secreto;
+        EXPECT_FALSE(lugar.contains(linhasChave[1])) << "private key body";
+    }
 }
 
 TEST(PixClientCertificate, PresentedAsTheBankRuleSays)

@@ -5,12 +5,17 @@
 
 #include <httplib.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <atomic>
+#include <map>
 
 namespace zepra::pix::test {
 
-// The provider's side for the client tests: a token address and the "/loc"
-// endpoint, on the loopback HTTPS stand-in. Statuses can be forced per call.
+// The provider's side for the client tests: a token address, the "/loc",
+// "/cob" and "/cobv" endpoints and the certificate addresses, on the loopback
+// HTTPS stand-in. Statuses can be forced per call.
 class ProviderStandIn {
 public:
     explicit ProviderStandIn(bool requireClientCertificate = false) : server(requireClientCertificate)
@@ -49,7 +54,75 @@ public:
                                   "\"criacao\":\"2024-03-01T10:20:30.000Z\",\"txid\":\"TX123\"}",
                             "application/json");
         });
+        // A new charge answers what was asked plus what the provider adds.
+        auto criarCob = [this](const char *tipo) {
+            return [this, tipo](const httplib::Request &req, httplib::Response &res) {
+                if (forcedStatus(res))
+                    return;
+                QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
+                const QString txid = QString::fromStdString(req.matches[1]);
+                const QString location = QStringLiteral("pix.exemplo.com.br/qr/v2/%1/%2").arg(QLatin1String(tipo), txid);
+                o.insert("txid", txid);
+                o.insert("revisao", 0);
+                o.insert("status", "ATIVA");
+                o.insert("loc", QJsonObject{{"id", 789}, {"location", location}, {"tipoCob", QLatin1String(tipo)}});
+                if (QLatin1String(tipo) == QLatin1String("cob"))
+                    o.insert("location", location);
+                {
+                    std::lock_guard lock(mutex);
+                    if (!copiaECola.empty())
+                        o.insert("pixCopiaECola", QString::fromStdString(copiaECola));
+                }
+                res.status = 201;
+                res.set_content(QJsonDocument(o).toJson().toStdString(), "application/json");
+            };
+        };
+        server.put(R"(/pix/cob/([^/]+))", criarCob("cob"));
+        server.put(R"(/pix/cobv/([^/]+))", criarCob("cobv"));
+        server.get(R"(/pix/cob/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
+            if (forcedStatus(res))
+                return;
+            std::lock_guard lock(mutex);
+            const auto it = cobrancas.find(req.matches[1]);
+            if (it == cobrancas.end()) {
+                res.status = 404;
+                res.set_content("{\"title\":\"Cobrança não encontrada\",\"status\":404}", "application/problem+json");
+                return;
+            }
+            res.set_content(it->second, "application/json");
+        });
+        server.patch(R"(/pix/cobv/([^/]+))", [this](const httplib::Request &req, httplib::Response &res) {
+            if (forcedStatus(res))
+                return;
+            QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(req.body)).object();
+            o.insert("txid", QString::fromStdString(req.matches[1]));
+            o.insert("revisao", 1);
+            res.set_content(QJsonDocument(o).toJson().toStdString(), "application/json");
+        });
+        auto certificado = [this](const httplib::Request &, httplib::Response &res) {
+            if (forcedStatus(res))
+                return;
+            res.set_content(kCertificado, "text/plain");
+        };
+        server.post("/solicitacao/certificado", certificado);
+        server.post("/certificado/renovacao", certificado);
         server.start();
+    }
+
+    static constexpr const char *kCertificado = "-----BEGIN CERTIFICATE-----\nMIIBemitido\n-----END CERTIFICATE-----\n";
+
+    // The answer of GET "/cob/{txid}".
+    void setCobranca(const std::string &txid, const std::string &json)
+    {
+        std::lock_guard lock(mutex);
+        cobrancas[txid] = json;
+    }
+
+    // The copy-and-paste text new charges answer; empty leaves it out.
+    void setCopiaECola(std::string texto)
+    {
+        std::lock_guard lock(mutex);
+        copiaECola = std::move(texto);
     }
 
     PixItauSettings settings() const
@@ -59,6 +132,8 @@ public:
         s.urlPixTeste = server.baseUrl() + QStringLiteral("/pix");
         s.urlTokenProducao = server.baseUrl() + QStringLiteral("/prod/token");
         s.urlPixProducao = server.baseUrl() + QStringLiteral("/prod/pix");
+        s.urlSolicitarCertificado = server.baseUrl() + QStringLiteral("/solicitacao/certificado");
+        s.urlRenovarCertificado = server.baseUrl() + QStringLiteral("/certificado/renovacao");
         s.arquivoCA = TestPki::instance().caFile();
         return s;
     }
@@ -93,6 +168,8 @@ private:
     std::mutex mutex;
     int nextStatus = 0;
     std::string nextBody;
+    std::map<std::string, std::string> cobrancas;
+    std::string copiaECola = "00020101021226830014br.gov.bcb.pix2561copia-e-cola-do-provedor6304ABCD";
 };
 
 } // namespace zepra::pix::test
