@@ -111,25 +111,18 @@ QJsonObject TPixCobSolicitada::toJson() const
     return o;
 }
 
-bool TPixCobCompleta::readJson(const QByteArray &json)
+bool TPixCobrancaRespondida::lerComum(const QByteArray &json, QJsonObject *objeto)
 {
-    Clear();
-    QJsonObject o;
-    if (!lerObjetoJson(json, &o))
+    if (!lerObjetoJson(json, objeto))
         return false;
+    const QJsonObject &o = *objeto;
     m_json = o;
     txid = o.value(QStringLiteral("txid")).toString();
     revisao = o.value(QStringLiteral("revisao")).toInt();
-    const QJsonObject calendario = o.value(QStringLiteral("calendario")).toObject();
-    criacao = dataHora(calendario.value(QStringLiteral("criacao")));
-    expiracao = qint64(calendario.value(QStringLiteral("expiracao")).toDouble());
+    criacao = dataHora(o.value(QStringLiteral("calendario")).toObject().value(QStringLiteral("criacao")));
     loc.fromJson(o.value(QStringLiteral("loc")).toObject());
-    location = o.value(QStringLiteral("location")).toString();
     status = stringToStatusCobranca(o.value(QStringLiteral("status")).toString());
     devedor.fromJson(o.value(QStringLiteral("devedor")).toObject());
-    const QJsonObject valor = o.value(QStringLiteral("valor")).toObject();
-    valorOriginal = valorPixNumero(valor.value(QStringLiteral("original")));
-    modalidadeAlteracao = valor.value(QStringLiteral("modalidadeAlteracao")).toInt() == 1;
     chave = o.value(QStringLiteral("chave")).toString();
     solicitacaoPagador = o.value(QStringLiteral("solicitacaoPagador")).toString();
     pixCopiaECola = o.value(QStringLiteral("pixCopiaECola")).toString();
@@ -141,9 +134,23 @@ bool TPixCobCompleta::readJson(const QByteArray &json)
     return true;
 }
 
-QString TPixCobCompleta::AsJSON() const
+QString TPixCobrancaRespondida::AsJSON() const
 {
     return m_json.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(m_json).toJson(QJsonDocument::Compact));
+}
+
+bool TPixCobCompleta::readJson(const QByteArray &json)
+{
+    Clear();
+    QJsonObject o;
+    if (!lerComum(json, &o))
+        return false;
+    expiracao = qint64(o.value(QStringLiteral("calendario")).toObject().value(QStringLiteral("expiracao")).toDouble());
+    location = o.value(QStringLiteral("location")).toString();
+    const QJsonObject valor = o.value(QStringLiteral("valor")).toObject();
+    valorOriginal = valorPixNumero(valor.value(QStringLiteral("original")));
+    modalidadeAlteracao = valor.value(QStringLiteral("modalidadeAlteracao")).toInt() == 1;
+    return true;
 }
 
 } // namespace zepra::pix

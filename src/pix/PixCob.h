@@ -60,31 +60,41 @@ struct TPixCobSolicitada {
     QJsonObject toJson() const;
 };
 
-struct TPixCobCompleta {
+// What the provider answers for either kind of charge.
+struct TPixCobrancaRespondida {
     QString txid;
     int revisao = 0;
     QDateTime criacao;
-    qint64 expiracao = 0;
     TPixLocationCompleta loc;
-    QString location;
     TPixStatusCobranca status = TPixStatusCobranca::stcNENHUM;
     TPixDevedor devedor;
-    double valorOriginal = 0;
-    bool modalidadeAlteracao = false;
     QString chave;
     QString solicitacaoPagador;
     QString pixCopiaECola;
     QList<TPixRecebido> pix;
 
-    void Clear() { *this = {}; }
-    // False when the text is no JSON object; the record is then empty.
-    bool readJson(const QByteArray &json);
     // The charge as the provider answered it, members we do not model
     // included.
     QString AsJSON() const;
 
+protected:
+    // Reads the shared members; false (nothing read) when the text is no
+    // JSON object. The kind's own members come from the object returned.
+    bool lerComum(const QByteArray &json, QJsonObject *objeto);
+
 private:
     QJsonObject m_json;
+};
+
+struct TPixCobCompleta : TPixCobrancaRespondida {
+    qint64 expiracao = 0;
+    QString location;
+    double valorOriginal = 0;
+    bool modalidadeAlteracao = false;
+
+    void Clear() { *this = {}; }
+    // False when the text is no JSON object; the record is then empty.
+    bool readJson(const QByteArray &json);
 };
 
 } // namespace zepra::pix

@@ -96,33 +96,13 @@ bool TPixCobVCompleta::readJson(const QByteArray &json)
 {
     Clear();
     QJsonObject o;
-    if (!lerObjetoJson(json, &o))
+    if (!lerComum(json, &o))
         return false;
-    m_json = o;
-    txid = o.value(QStringLiteral("txid")).toString();
-    revisao = o.value(QStringLiteral("revisao")).toInt();
     const QJsonObject calendario = o.value(QStringLiteral("calendario")).toObject();
-    criacao = QDateTime::fromString(calendario.value(QStringLiteral("criacao")).toString(), Qt::ISODateWithMs);
     dataDeVencimento = QDate::fromString(calendario.value(QStringLiteral("dataDeVencimento")).toString(), Qt::ISODate);
     validadeAposVencimento = calendario.value(QStringLiteral("validadeAposVencimento")).toInt();
-    loc.fromJson(o.value(QStringLiteral("loc")).toObject());
-    status = stringToStatusCobranca(o.value(QStringLiteral("status")).toString());
-    devedor.fromJson(o.value(QStringLiteral("devedor")).toObject());
     valor.fromJson(o.value(QStringLiteral("valor")).toObject());
-    chave = o.value(QStringLiteral("chave")).toString();
-    solicitacaoPagador = o.value(QStringLiteral("solicitacaoPagador")).toString();
-    pixCopiaECola = o.value(QStringLiteral("pixCopiaECola")).toString();
-    for (const QJsonValue &p : o.value(QStringLiteral("pix")).toArray()) {
-        TPixRecebido r;
-        r.fromJson(p.toObject());
-        pix << r;
-    }
     return true;
-}
-
-QString TPixCobVCompleta::AsJSON() const
-{
-    return m_json.isEmpty() ? QString() : QString::fromUtf8(QJsonDocument(m_json).toJson(QJsonDocument::Compact));
 }
 
 } // namespace zepra::pix

@@ -63,27 +63,14 @@ struct TPixCobVRevisada {
     QJsonObject toJson() const;
 };
 
-struct TPixCobVCompleta {
-    QString txid;
-    int revisao = 0;
-    QDateTime criacao;
+struct TPixCobVCompleta : TPixCobrancaRespondida {
     QDate dataDeVencimento;
     int validadeAposVencimento = 0;
-    TPixLocationCompleta loc;
-    TPixStatusCobranca status = TPixStatusCobranca::stcNENHUM;
-    TPixDevedor devedor;
     TPixCobVValor valor;
-    QString chave;
-    QString solicitacaoPagador;
-    QString pixCopiaECola;
-    QList<TPixRecebido> pix;
 
     void Clear() { *this = {}; }
+    // False when the text is no JSON object; the record is then empty.
     bool readJson(const QByteArray &json);
-    QString AsJSON() const;
-
-private:
-    QJsonObject m_json;
 };
 
 } // namespace zepra::pix
