@@ -9,6 +9,8 @@
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
+#include "src/webservices/WebServiceSettings.h"
+#include "src/webservices/WebServices.h"
 #include "src/platform/i18n/LanguageDispatcher.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 #include "src/search/TF_PesquisaGlobal.h"
@@ -79,6 +81,10 @@ SharedObjects::SharedObjects(const QString &settingsPath, QObject *parent) : QOb
     setObjectName(QStringLiteral("ZepraExtratoLibrary"));
     // Connections the library opens itself get the server routines too.
     server::installSqliteRoutines();
+    // The service descriptions register as the library loads, before any
+    // export; their peers' namespaces come from the deployment settings.
+    webservices::WebServiceSettings::instance().setSettingsFile(settingsPath);
+    webservices::registerAllWebServices();
 
     try {
         F_PesquisaGlobal = new search::TF_PesquisaGlobal;

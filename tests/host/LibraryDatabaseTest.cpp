@@ -5,6 +5,7 @@
 #include "src/host/SharedObjects.h"
 #include "src/host/TF_Erro.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/soap/InvokeRegistry.h"
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 #include "src/search/TF_PesquisaGlobal5Report.h"
@@ -175,6 +176,13 @@ TEST_F(Library, StartUpCreatesTheSharedObjectsAndTouchesNoDatabase)
     EXPECT_EQ(lib().property("language").toInt(), 1);
     EXPECT_EQ(lib().property("databaseParams").toStringList(), TDataModule_Library::storedParams());
     EXPECT_EQ(DateToStr(QDate(2024, 2, 5)), "05/02/2024");
+
+    // The service descriptions are registered by then.
+    QStringList interfaces;
+    for (const soap::InterfaceInfo *info : soap::InvokeRegistry::instance().interfaces())
+        interfaces << info->name;
+    EXPECT_TRUE(interfaces.contains("IMDFe")) << interfaces.join(' ').toStdString();
+    EXPECT_TRUE(interfaces.contains("ISDM")) << interfaces.join(' ').toStdString();
 }
 
 TEST_F(Library, DBSyncRunsOnTheHostConnectionWithItsParameters)

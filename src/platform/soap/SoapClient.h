@@ -1,0 +1,40 @@
+#pragma once
+
+#include "InvokeRegistry.h"
+#include "SoapSerializer.h"
+#include "Value.h"
+
+#include <QString>
+#include <chrono>
+#include <vector>
+
+namespace zepra::soap {
+
+// A client of one registered interface at an endpoint the caller gives.
+// Each call is one HTTP POST (SOAP 1.1: text/xml and the SOAPAction header)
+// through libcurl, with TLS peers verified as curl does by default.
+class SoapClient {
+public:
+    // Throws SoapError when no interface of that name is registered.
+    SoapClient(const QString &interfaceName, const QString &endpointUrl);
+
+    void setConnectTimeout(std::chrono::milliseconds timeout) { m_connectTimeout = timeout; }
+    // The whole call, from connecting to the last byte of the answer.
+    void setTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
+
+    // One argument per parameter, in order; var and out arguments are
+    // replaced by the peer's values. Throws SoapError for a transport
+    // failure, an HTTP error, a SOAP Fault or an answer that does not read.
+    Value invoke(const QString &operation, std::vector<Value> &arguments);
+    Value invoke(const QString &operation, std::vector<Value> &&arguments);
+
+    const InterfaceInfo &interfaceInfo() const { return *m_iface; }
+
+private:
+    const InterfaceInfo *m_iface;
+    QString m_endpoint;
+    std::chrono::milliseconds m_connectTimeout{10000};
+    std::chrono::milliseconds m_timeout{60000};
+};
+
+} // namespace zepra::soap
