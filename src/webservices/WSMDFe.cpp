@@ -14,7 +14,7 @@ using soap::RemotableRegistry;
 using soap::TypeDesc;
 using soap::ValueKind;
 
-const QString Interface = QStringLiteral("IMDFe");
+constexpr QLatin1StringView Interface("IMDFe");
 
 template <class R>
 using Ptr = std::unique_ptr<R>;

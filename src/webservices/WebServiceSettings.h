@@ -14,14 +14,14 @@ class WebServiceSettings {
 public:
     // Default namespace of the peers' .NET service tooling (target namespace
     // of the freight platform's interfaces).
-    static inline const QString ServiceNamespace = QStringLiteral("ServiceNamespace");
+    static constexpr QLatin1StringView ServiceNamespace{"ServiceNamespace"};
     // Data-contract prefix of the peers' framework, followed by the type's
     // namespace in the peer's code.
-    static inline const QString DataContractPrefix = QStringLiteral("DataContractPrefix");
+    static constexpr QLatin1StringView DataContractPrefix{"DataContractPrefix"};
     // Namespace of the framework's arrays of scalars (ArrayOfint, ArrayOfstring).
-    static inline const QString ArraysNamespace = QStringLiteral("ArraysNamespace");
+    static constexpr QLatin1StringView ArraysNamespace{"ArraysNamespace"};
     // Message namespace of the framework (streamed uploads).
-    static inline const QString MessageNamespace = QStringLiteral("MessageNamespace");
+    static constexpr QLatin1StringView MessageNamespace{"MessageNamespace"};
 
     static WebServiceSettings &instance();
 

@@ -134,6 +134,28 @@ TEST_F(SoapClientTest, EncodedServiceAnswersWithAnArrayOfStructs)
     EXPECT_EQ(notes[1]->cnpj, "12345678000195");
 }
 
+TEST_F(SoapClientTest, Latin1ServiceIsCalledInItsOwnCharset)
+{
+    const SoapSerializer atm(*InvokeRegistry::instance().find(QStringLiteral("ATMWebSvrPortType")));
+    const QString op = QStringLiteral("listaErros");
+    std::vector<Value> received;
+    LoopbackPeer peer([&](const httplib::Request &request, httplib::Response &response) {
+        received = atm.readRequest(op, QByteArray::fromStdString(request.body));
+        response.set_content(atm.writeResponse(op, Value::of(QStringLiteral("Usuário sem permissão")), received).toStdString(),
+                             "text/xml; charset=ISO-8859-1");
+    });
+    SoapClient client(QStringLiteral("ATMWebSvrPortType"), peer.url());
+    const QString answer = client.invoke(op, makeArguments(QStringLiteral("joão"), QStringLiteral("señha"),
+                                                           QStringLiteral("ç123"))).as<QString>();
+
+    EXPECT_EQ(peer.contentType(), "text/xml; charset=ISO-8859-1");
+    EXPECT_EQ(peer.soapAction(), "\"urn:ATMWebSvr#listaErros\"");
+    EXPECT_TRUE(peer.body().contains("jo\xe3o"));
+    ASSERT_EQ(received.size(), 3u);
+    EXPECT_EQ(received[1].as<QString>(), "señha");
+    EXPECT_EQ(answer, "Usuário sem permissão");
+}
+
 TEST_F(SoapClientTest, FailuresBecomeSoapErrors)
 {
     LoopbackPeer peer([](const httplib::Request &, httplib::Response &response) {

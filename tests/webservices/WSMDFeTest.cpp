@@ -221,7 +221,13 @@ TEST(SoapRegistry, ListsEachInterfaceWithItsOperationCount)
     QMap<QString, int> counts;
     for (const InterfaceInfo *iface : InvokeRegistry::instance().interfaces())
         counts[iface->name] += static_cast<int>(iface->operations.size());
-    EXPECT_EQ(counts, (QMap<QString, int>{{"IMDFe", 11}, {"ISDM", 9}}));
+    const QMap<QString, int> expected{
+        {"ICargas", 101},        {"INFe", 34},       {"ICTe", 42},
+        {"IMDFe", 11},           {"ISMP", 12},       {"WSTransacional", 1},
+        {"ISDMCep", 9},          {"ISDM", 9},        {"LeitorCarnesWS", 1},
+        {"InvoiceCareServicesSoap", 2}, {"VisiLog_Rotas_PRO_WSSoap", 3}, {"ATMWebSvrPortType", 7},
+    };
+    EXPECT_EQ(counts, expected);
 }
 
 } // namespace

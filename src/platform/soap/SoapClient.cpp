@@ -51,12 +51,10 @@ Value SoapClient::invoke(const QString &operation, std::vector<Value> &arguments
     if (!curl)
         throw SoapError(QStringLiteral("could not start an HTTP transfer"));
 
-    // The serializer writes UTF-8 whatever encoding the interface names.
-    if (!m_iface->encoding.isEmpty() && m_iface->encoding.compare(QLatin1String("utf-8"), Qt::CaseInsensitive) != 0)
-        throw SoapError(QStringLiteral("interface %1 asks for encoding %2; only UTF-8 is written")
-                            .arg(m_iface->name, m_iface->encoding));
+    // The body is in the interface's encoding; the header says which.
+    const QString charset = m_iface->encoding.isEmpty() ? QStringLiteral("utf-8") : m_iface->encoding;
     curl_slist *headers = nullptr;
-    const QByteArray contentType = "Content-Type: text/xml; charset=utf-8";
+    const QByteArray contentType = "Content-Type: text/xml; charset=" + charset.toLatin1();
     const QByteArray action = "SOAPAction: \"" + m_iface->soapActionFor(operation).toUtf8() + '"';
     headers = curl_slist_append(headers, contentType.constData());
     headers = curl_slist_append(headers, action.constData());

@@ -81,7 +81,10 @@ std::pair<QString, QString> schemaTypeOf(const TypeDesc &type, const void *value
 // One envelope being written, in the interface's style.
 class EnvelopeWriter {
 public:
-    EnvelopeWriter(const InterfaceInfo &iface, QByteArray *out) : m_rpc(iface.style == InvokeStyle::Rpc), m_out(out) {}
+    EnvelopeWriter(const InterfaceInfo &iface, QByteArray *out)
+        : m_rpc(iface.style == InvokeStyle::Rpc), m_out(out, iface.encoding)
+    {
+    }
 
     void startBody()
     {
@@ -570,7 +573,7 @@ Value SoapSerializer::readResponse(const QString &operationName, const QByteArra
                                    std::vector<Value> &arguments) const
 {
     const OperationInfo &op = operation(operationName);
-    const auto root = xml::parse(xml);
+    const auto root = xml::parse(xml, m_iface.encoding);
     Value result;
     readParams(m_iface, op, EnvelopeReader::bodyContent(*root), arguments, &result, false);
     return result;
@@ -579,7 +582,7 @@ Value SoapSerializer::readResponse(const QString &operationName, const QByteArra
 std::vector<Value> SoapSerializer::readRequest(const QString &operationName, const QByteArray &xml) const
 {
     const OperationInfo &op = operation(operationName);
-    const auto root = xml::parse(xml);
+    const auto root = xml::parse(xml, m_iface.encoding);
     std::vector<Value> arguments(op.params.size());
     readParams(m_iface, op, EnvelopeReader::bodyContent(*root), arguments, nullptr, true);
     for (std::size_t i = 0; i < op.params.size(); ++i)

@@ -2,18 +2,37 @@
 
 #include "SoapError.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 namespace zepra::soap::xml {
 
-Writer::Writer(QByteArray *out) : m_writer(out)
+std::optional<QStringConverter::Encoding> encodingNamed(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+    if (!encoding)
+        throw SoapError(QStringLiteral("message encoding %1 is not supported").arg(name));
+    if (*encoding == QStringConverter::Utf8)
+        return std::nullopt;
+    return encoding;
+}
+
+Writer::Writer(QByteArray *out, const QString &encoding)
+    : m_out(out), m_encoding(encodingNamed(encoding)), m_encodingName(encoding),
+      m_writer(m_encoding ? &m_utf8 : out)
 {
     m_scopes.emplace_back();
 }
 
 void Writer::startEnvelope()
 {
-    m_writer.writeStartDocument();
+    // QXmlStreamWriter only declares UTF-8; finish() declares any other.
+    if (!m_encoding)
+        m_writer.writeStartDocument();
     m_writer.writeStartElement(QStringLiteral("SOAP-ENV:Envelope"));
     m_scopes.emplace_back();
     const std::pair<QString, QString> prefixes[] = {
@@ -47,6 +66,7 @@ void Writer::start(const QString &ns, const QString &name)
     if (ns.isEmpty()) {
         m_writer.writeStartElement(name);
         m_scopes.emplace_back();
+        m_names << name;
         return;
     }
     QString prefix = prefixOf(ns);
@@ -55,6 +75,7 @@ void Writer::start(const QString &ns, const QString &name)
         prefix = QStringLiteral("NS%1").arg(++m_counter);
     m_writer.writeStartElement(prefix + QLatin1Char(':') + name);
     m_scopes.emplace_back();
+    m_names << name;
     if (undeclared)
         declare(ns, prefix);
 }
@@ -63,6 +84,8 @@ void Writer::end()
 {
     m_writer.writeEndElement();
     m_scopes.pop_back();
+    if (!m_names.isEmpty())
+        m_names.removeLast();
 }
 
 void Writer::finish()
@@ -70,15 +93,56 @@ void Writer::finish()
     while (m_scopes.size() > 1)
         end();
     m_writer.writeEndDocument();
+    if (!m_encoding)
+        return;
+    QStringEncoder encoder(*m_encoding);
+    const QByteArray converted = encoder.encode(QString::fromUtf8(m_utf8));
+    if (encoder.hasError()) // names of elements; texts were checked as written
+        throw SoapError(QStringLiteral("the message cannot be written in %1").arg(m_encodingName));
+    *m_out = "<?xml version=\"1.0\" encoding=\"" + m_encodingName.toLatin1() + "\"?>" + converted;
+}
+
+// Refused before it is written, so that the message names the element
+// rather than letting the converter put '?' in its place.
+void Writer::checkEncodable(const QString &value, const QString &attributeName) const
+{
+    if (!m_encoding)
+        return;
+    QStringEncoder encoder(*m_encoding);
+    (void)QByteArray(encoder.encode(value));
+    if (!encoder.hasError())
+        return;
+    char32_t bad = 0;
+    for (const char32_t c : value.toUcs4()) {
+        QStringEncoder one(*m_encoding);
+        (void)QByteArray(one.encode(QString::fromUcs4(&c, 1)));
+        if (one.hasError()) {
+            bad = c;
+            break;
+        }
+    }
+    QStringList path = m_names;
+    // From the first element inside the Body, as the reader names them.
+    const qsizetype body = path.indexOf(QStringLiteral("Body"));
+    if (body >= 0 && body < 2)
+        path = path.mid(body + 1);
+    QString where = path.join(QLatin1Char('/'));
+    if (!attributeName.isEmpty())
+        where += QStringLiteral(" (attribute %1)").arg(attributeName);
+    throw SoapError(QStringLiteral("character U+%1 in element %2 cannot be written in %3")
+                        .arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')), where,
+                             m_encodingName));
 }
 
 void Writer::attribute(const QString &ns, const QString &name, const QString &value)
 {
+    checkEncodable(value, name);
     m_writer.writeAttribute(ns.isEmpty() ? name : qualifiedName(ns, name), value);
 }
 
 void Writer::text(const QString &value)
 {
+    checkEncodable(value);
     m_writer.writeCharacters(value);
 }
 
@@ -134,9 +198,30 @@ bool Node::isNil() const
     return nil == QLatin1String("true") || nil == QLatin1String("1");
 }
 
-std::unique_ptr<Node> parse(const QByteArray &xml)
+namespace {
+
+// Whether the XML declaration at the start names an encoding; the reader
+// follows it then.
+bool declaresEncoding(const QByteArray &xml)
 {
-    QXmlStreamReader reader(xml);
+    if (!xml.startsWith("<?xml"))
+        return false;
+    const qsizetype end = xml.indexOf("?>");
+    return end > 0 && xml.left(end).contains("encoding");
+}
+
+} // namespace
+
+std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
+{
+    QXmlStreamReader reader;
+    const auto named = encodingNamed(encoding);
+    if (named && !declaresEncoding(xml)) {
+        QStringDecoder decoder(*named);
+        reader.addData(QString(decoder.decode(xml)));
+    } else {
+        reader.addData(xml);
+    }
     std::unique_ptr<Node> root;
     Node *current = nullptr;
     while (!reader.atEnd()) {

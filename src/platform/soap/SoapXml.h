@@ -8,28 +8,38 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <QStringConverter>
+#include <QStringList>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamWriter>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 namespace zepra::soap::xml {
 
-inline const QString SoapEnvNs = QStringLiteral("http://schemas.xmlsoap.org/soap/envelope/");
-inline const QString SoapEncNs = QStringLiteral("http://schemas.xmlsoap.org/soap/encoding/");
-inline const QString XsdNs = QStringLiteral("http://www.w3.org/2001/XMLSchema");
-inline const QString XsiNs = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+inline constexpr QLatin1StringView SoapEnvNs("http://schemas.xmlsoap.org/soap/envelope/");
+inline constexpr QLatin1StringView SoapEncNs("http://schemas.xmlsoap.org/soap/encoding/");
+inline constexpr QLatin1StringView XsdNs("http://www.w3.org/2001/XMLSchema");
+inline constexpr QLatin1StringView XsiNs("http://www.w3.org/2001/XMLSchema-instance");
+
+// The encoding an interface registers; empty and UTF-8 give none (the
+// writer's own). Throws SoapError for a name the converters do not know.
+std::optional<QStringConverter::Encoding> encodingNamed(const QString &name);
 
 class Writer {
 public:
-    explicit Writer(QByteArray *out);
+    // Writes UTF-8 unless an encoding name is given; text that the encoding
+    // cannot carry throws SoapError naming its element.
+    explicit Writer(QByteArray *out, const QString &encoding = QString());
 
     // The Envelope element, declaring the SOAP, encoding and schema prefixes.
     void startEnvelope();
     // An element; an empty ns writes it unqualified.
     void start(const QString &ns, const QString &name);
     void end();
+    // Closes what is open and, for another encoding, converts the message.
     void finish();
     void attribute(const QString &ns, const QString &name, const QString &value);
     void text(const QString &value);
@@ -42,8 +52,14 @@ public:
 private:
     QString prefixOf(const QString &ns) const;
     void declare(const QString &ns, const QString &prefix);
+    void checkEncodable(const QString &value, const QString &attributeName = QString()) const;
 
+    QByteArray *m_out;
+    std::optional<QStringConverter::Encoding> m_encoding;
+    QString m_encodingName;
+    QByteArray m_utf8; // the message before conversion, for another encoding
     QXmlStreamWriter m_writer;
+    QStringList m_names; // open elements, for error messages
     std::vector<QHash<QString, QString>> m_scopes; // namespace -> prefix
     int m_counter = 0;
 };
@@ -67,7 +83,9 @@ struct Node {
 };
 
 // Throws SoapError naming the innermost open element when the text is not
-// well-formed XML; document type declarations are refused.
-std::unique_ptr<Node> parse(const QByteArray &xml);
+// well-formed XML; document type declarations are refused. A message whose
+// XML declaration names no encoding is read in the given one (UTF-8 when
+// empty).
+std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding = QString());
 
 } // namespace zepra::soap::xml
