@@ -1,9 +1,11 @@
+#include "src/framework/TF_Print_Form5.h"
 #include "src/host/ExtratoBancarioLauncher.h"
 #include "src/host/GridLocalizer.h"
 #include "src/host/LibrarySettings.h"
 #include "src/host/SharedObjects.h"
 #include "src/platform/i18n/LanguageDispatcher.h"
 #include "src/platform/ui/ScriptedDialogs.h"
+#include "src/platform/ui/SpeedButton.h"
 #include "src/search/TF_PesquisaGlobal5.h"
 #include "src/statement/TF_ExtratoBancario.h"
 
@@ -84,6 +86,27 @@ TEST(LanguageDispatcher, OpenWindowsFollowTheActiveLanguage)
     EXPECT_EQ(dispatcher.activeLanguage(), 1);
     EXPECT_EQ(screen.windowTitle(), QString::fromUtf8("Lançamento de Extrato Bancário"));
     EXPECT_EQ(search.windowTitle(), "Pesquisa ");
+}
+
+TEST(LanguageDispatcher, PrintFormCaptionsAndHintsFollowTheLanguage)
+{
+    i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
+    framework::TF_Print_Form5 form;
+    const struct {
+        int language;
+        const char *caption, *visualiza, *sair, *sairHint;
+    } cases[] = {
+        {i18n::LanguageDispatcher::Spanish, "Reporte", "&Ver", "&Salir", "Cierre la ventana"},
+        {i18n::LanguageDispatcher::English, "Report", "&View", "E&xit", "Close the window"},
+        {i18n::LanguageDispatcher::Portuguese, "Relatorio", "&Visualiza", "&Sair", "Fechar a janela"},
+    };
+    for (const auto &c : cases) {
+        dispatcher.setActiveLanguage(c.language);
+        EXPECT_EQ(form.windowTitle(), QString::fromUtf8(c.caption)) << c.language;
+        EXPECT_EQ(form.B_Visualiza->text(), QString::fromUtf8(c.visualiza)) << c.language;
+        EXPECT_EQ(form.B_Sair->text(), QString::fromUtf8(c.sair)) << c.language;
+        EXPECT_EQ(form.B_Sair->toolTip(), QString::fromUtf8(c.sairHint)) << c.language;
+    }
 }
 
 // --- Clock check of the statement screen export -----------------------
