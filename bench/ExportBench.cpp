@@ -4,6 +4,7 @@
 //
 //   zepra-bench-export [benchmark flags]
 
+#include "LancamentoTable.h"
 #include "src/framework/QueryExport.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
@@ -11,9 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
@@ -40,26 +38,9 @@ struct Source {
 
     Source()
     {
-        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        connection.setDatabaseName(QStringLiteral(":memory:"));
-        if (!connection.open())
-            throw std::runtime_error(connection.lastError().text().toStdString());
-        QSqlQuery sql(connection);
-        sql.exec(QStringLiteral("CREATE TABLE lancamento (ordem INTEGER, conta VARCHAR(30), "
-                                "valor NUMERIC(15,2), dia DATE, historico VARCHAR(60))"));
-        connection.transaction();
-        sql.prepare(QStringLiteral("INSERT INTO lancamento VALUES (?, ?, ?, ?, ?)"));
-        const QDate first(2026, 12, 1);
-        for (int i = 0; i < kRows; ++i) {
-            sql.addBindValue(i + 1);
-            sql.addBindValue(QStringLiteral("1.01.%1").arg(i % 1000, 3, 10, QLatin1Char('0')));
-            sql.addBindValue((i % 100000) / 100.0 + 0.5);
-            sql.addBindValue(first.addDays(i % 30));
-            sql.addBindValue(QStringLiteral("PAGAMENTO FORNECEDOR %1; DOC \"%2\"").arg(i).arg(i % 97));
-            if (!sql.exec())
-                throw std::runtime_error(sql.lastError().text().toStdString());
-        }
-        connection.commit();
+        createLancamentoTable(kConnection, kRows, [](int i) {
+            return QStringLiteral("PAGAMENTO FORNECEDOR %1; DOC \"%2\"").arg(i).arg(i % 97);
+        });
 
         database = std::make_unique<db::Database>(host::kDataBase);
         database->attach(kConnection);

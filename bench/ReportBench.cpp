@@ -3,6 +3,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen zepra-bench-report [benchmark flags]
 
+#include "LancamentoTable.h"
 #include "src/framework/TF_Listagem5.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
@@ -11,10 +12,6 @@
 #include "src/platform/ui/DataGrid.h"
 
 #include <QApplication>
-#include <QDate>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -38,26 +35,7 @@ struct Source {
 
     Source()
     {
-        QSqlDatabase connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kConnection);
-        connection.setDatabaseName(QStringLiteral(":memory:"));
-        if (!connection.open())
-            throw std::runtime_error(connection.lastError().text().toStdString());
-        QSqlQuery sql(connection);
-        sql.exec(QStringLiteral("CREATE TABLE lancamento (ordem INTEGER, conta VARCHAR(30), "
-                                "valor NUMERIC(15,2), dia DATE, historico VARCHAR(60))"));
-        connection.transaction();
-        sql.prepare(QStringLiteral("INSERT INTO lancamento VALUES (?, ?, ?, ?, ?)"));
-        const QDate first(2026, 12, 1);
-        for (int i = 0; i < kRows; ++i) {
-            sql.addBindValue(i + 1);
-            sql.addBindValue(QStringLiteral("1.01.%1").arg(i % 1000, 3, 10, QLatin1Char('0')));
-            sql.addBindValue((i % 100000) / 100.0 + 0.5);
-            sql.addBindValue(first.addDays(i % 30));
-            sql.addBindValue(QStringLiteral("PAGAMENTO FORNECEDOR %1").arg(i));
-            if (!sql.exec())
-                throw std::runtime_error(sql.lastError().text().toStdString());
-        }
-        connection.commit();
+        createLancamentoTable(kConnection, kRows, [](int i) { return QStringLiteral("PAGAMENTO FORNECEDOR %1").arg(i); });
 
         database = std::make_unique<db::Database>(host::kDataBase);
         database->attach(kConnection);
