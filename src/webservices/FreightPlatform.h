@@ -6,19 +6,17 @@
 
 #include "ServiceTypes.h"
 
-#include <QVariant>
 #include <span>
 #include <string_view>
 
 namespace zepra::webservices {
 
 // Result of an operation whose envelope payload is not described. The four
-// envelope members read as usual; Objeto keeps a scalar payload (Boolean,
-// number, text, enumeration value) as its text, null when nil or absent. A
-// payload with elements of its own (a data class, an array) does not read
-// into it and the call fails with a SoapError: such an operation needs its
-// typed envelope declared before it can be used.
-class RetornoGenerico : public RetornoOf<QVariant> {};
+// envelope members read as usual; Objeto keeps the payload as the peer
+// wrote it: a scalar's text (XmlData::text()), or the elements of a data
+// class or array with their namespace declarations, for the caller to read.
+// Nil or empty leaves it empty; absent leaves it unspecified.
+class RetornoGenerico : public RetornoOf<soap::XmlData> {};
 
 // Registers one such interface: target namespace and "utf-8", the action
 // "<namespace><interface>/<operation>", document style and, per operation,

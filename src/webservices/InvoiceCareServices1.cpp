@@ -37,6 +37,9 @@ void registerAll()
     invoke.registerInterface(invoiceCareServicesSoap(), ns, QStringLiteral("utf-8"));
     invoke.registerDefaultSoapAction(Interface, ns + QStringLiteral("%operationName%"));
     invoke.registerInvokeOptions(Interface, soap::InvokeStyle::Document);
+    auto &types = soap::RemotableRegistry::instance();
+    types.registerTextType<ObterDadosNFeResult>(ns, QStringLiteral("ObterDadosNFeResult"));
+    types.registerTextType<ObterListagemNFeResult>(ns, QStringLiteral("ObterListagemNFeResult"));
 }
 
 } // namespace

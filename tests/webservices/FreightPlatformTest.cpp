@@ -104,22 +104,28 @@ TEST_F(GenericEnvelope, ReadsTheEnvelopeMembersAndAScalarPayload)
     EXPECT_EQ(retorno->Mensagem.value(), QStringLiteral("Protocolo não localizado"));
     ASSERT_TRUE(retorno->Status.isSpecified());
     EXPECT_FALSE(retorno->Status.value());
-    EXPECT_EQ(retorno->Objeto.value().toString(), "true");
+    EXPECT_EQ(retorno->Objeto.value().text(), "true");
 
     const auto nil = read(answer(QStringLiteral("<a:Objeto i:nil=\"true\"/>"), QStringLiteral("true")));
     EXPECT_TRUE(nil->Status.value());
-    EXPECT_TRUE(nil->Objeto.value().isNull());
+    EXPECT_TRUE(nil->Objeto.isSpecified());
+    EXPECT_TRUE(nil->Objeto.value().isEmpty());
     EXPECT_FALSE(read(answer(QString(), QStringLiteral("true")))->Objeto.isSpecified());
 }
 
-TEST_F(GenericEnvelope, APayloadWithElementsIsRefusedNotMisread)
+TEST_F(GenericEnvelope, AStructuredPayloadIsKeptAsXmlThatStandsOnItsOwn)
 {
-    try {
-        read(answer(QStringLiteral("<a:Objeto><a:Protocolo>7</a:Protocolo></a:Objeto>"), QStringLiteral("true")));
-        FAIL() << "a structured payload was read into the generic envelope";
-    } catch (const SoapError &e) {
-        EXPECT_TRUE(e.message().contains("Objeto/Protocolo")) << e.what();
-    }
+    const auto retorno = read(answer(
+        QStringLiteral("<a:Objeto><a:Protocolo>7</a:Protocolo><a:Chave i:nil=\"true\"/></a:Objeto>"),
+        QStringLiteral("true")));
+    ASSERT_TRUE(retorno->Objeto.isSpecified());
+    // Read again on its own: the prefixes it uses came along with it.
+    const auto payload = zepra::webservices::test::parseXml(
+        ("<payload>" + retorno->Objeto.value().toString() + "</payload>").toUtf8());
+    ASSERT_EQ(payload.childNames(), QStringList({"Protocolo", "Chave"}));
+    EXPECT_EQ(payload.children[0].ns, ContractPrefix + "SGT.WebService");
+    EXPECT_EQ(payload.children[0].text, "7");
+    EXPECT_EQ(payload.children[1].attribute(zepra::webservices::test::XsiNs, "nil"), "true");
 }
 
 TEST_F(GenericEnvelope, CallsGoToTheActionOfTheInterfaceAndOperation)

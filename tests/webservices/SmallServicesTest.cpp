@@ -217,11 +217,16 @@ TEST_F(SmallServices, WideTextKeepsEveryCharacter)
     EXPECT_EQ(safeTrace.readRequest(QStringLiteral("xml"), request).at(0).as<QString>(), text);
 
     const SoapSerializer invoiceCare(iface("InvoiceCareServicesSoap"));
-    const QByteArray response = invoiceCare.writeResponse(QStringLiteral("ObterDadosNFe"), Value::of(text),
+    using zepra::webservices::invoicecareservices1::ObterDadosNFeResult;
+    const auto registered = RemotableRegistry::instance().findScalar(typeid(ObterDadosNFeResult));
+    ASSERT_NE(registered, nullptr);
+    EXPECT_EQ(registered->name, "ObterDadosNFeResult");
+    const QByteArray response = invoiceCare.writeResponse(QStringLiteral("ObterDadosNFe"),
+                                                          Value::of(ObterDadosNFeResult(text)),
                                                           std::vector<Value>(3));
     std::vector<Value> out(3);
     EXPECT_EQ(invoiceCare.readResponse(QStringLiteral("ObterDadosNFe"), response, out)
-                  .take<zepra::webservices::invoicecareservices1::ObterDadosNFeResult>(),
+                  .take<ObterDadosNFeResult>(),
               text);
 }
 

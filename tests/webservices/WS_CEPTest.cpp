@@ -98,4 +98,48 @@ TEST_F(WS_CEP, CepStructWritesAllSixMembersAsWideText)
     EXPECT_TRUE(back[0]->cep.isEmpty());
 }
 
+// A server of this kind writes each struct once, after the response, and
+// points to it from the array.
+QByteArray multiReferenceAnswer(const QString &secondHref)
+{
+    const QString structTemplate = QStringLiteral(
+        "<NS2:CepStruct id=\"%1\" xsi:type=\"NS2:CepStruct\"><cod_munic xsi:type=\"xsd:string\">%2</cod_munic>"
+        "<cep xsi:type=\"xsd:string\">%3</cep><endereco xsi:type=\"xsd:string\">%4</endereco>"
+        "<uf xsi:type=\"xsd:string\">SP</uf><nome_munic xsi:type=\"xsd:string\">São Paulo</nome_munic>"
+        "<bairro xsi:type=\"xsd:string\">Bela Vista</bairro></NS2:CepStruct>");
+    return QStringLiteral(
+               "<?xml version=\"1.0\"?><SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+               "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+               "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\"><SOAP-ENV:Body "
+               "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\" xmlns:NS2=\"urn:ActionWebService\">"
+               "<NS1:ConsultaCepResponse xmlns:NS1=\"urn:U_SDM-ISDMCep\"><return xsi:type=\"SOAP-ENC:Array\" "
+               "SOAP-ENC:arrayType=\"NS2:CepStruct[2]\"><item href=\"#1\"/><item href=\"%1\"/></return>"
+               "</NS1:ConsultaCepResponse>%2%3</SOAP-ENV:Body></SOAP-ENV:Envelope>")
+        .arg(secondHref,
+             structTemplate.arg(QStringLiteral("1"), QStringLiteral("3550308"), QStringLiteral("01310-100"),
+                                QStringLiteral("Avenida Paulista")),
+             structTemplate.arg(QStringLiteral("2"), QStringLiteral("3550308"), QStringLiteral("01311-000"),
+                                QStringLiteral("Avenida Paulista, 1000")))
+        .toUtf8();
+}
+
+TEST_F(WS_CEP, ReadsStructsWrittenOnceAndReferencedFromTheArray)
+{
+    const SoapSerializer serializer(isdmCep());
+    std::vector<Value> args(3);
+    const auto found = serializer.readResponse(QStringLiteral("ConsultaCep"), multiReferenceAnswer("#2"), args)
+                           .take<CepStructArray>();
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0]->cep, "01310-100");
+    EXPECT_EQ(found[1]->endereco, "Avenida Paulista, 1000");
+    EXPECT_EQ(found[1]->nome_munic, "São Paulo");
+
+    try {
+        serializer.readResponse(QStringLiteral("ConsultaCep"), multiReferenceAnswer("#9"), args);
+        FAIL() << "a reference to nothing was read";
+    } catch (const SoapError &e) {
+        EXPECT_EQ(e.message(), "element ConsultaCepResponse/return/item refers to #9, which the message does not hold");
+    }
+}
+
 } // namespace

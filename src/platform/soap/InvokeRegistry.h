@@ -11,7 +11,9 @@
 
 namespace zepra::soap {
 
-enum class InvokeStyle { Rpc, Document, Http };
+// HttpGet and HttpPost are the plain HTTP bindings of a service: the
+// arguments go as a form, the answer is the bare result element.
+enum class InvokeStyle { Rpc, Document, HttpGet, HttpPost };
 enum class ParamDirection { In, Var, Out };
 
 struct ParamInfo {

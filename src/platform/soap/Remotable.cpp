@@ -31,7 +31,7 @@ long Remotable::liveInstances()
 
 bool sameContent(const Remotable &a, const Remotable &b)
 {
-    if (typeid(a) != typeid(b))
+    if (typeid(a) != typeid(b) || !(a.openContent() == b.openContent()))
         return false;
     for (const MemberInfo &m : a.members()) {
         const bool specified = m.isSpecified(a);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "TypeDesc.h"
+#include "XmlData.h"
 #include "XsdTypes.h"
 
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace zepra::soap {
@@ -37,8 +39,21 @@ public:
     // In schema order. A class with no members keeps the empty default.
     virtual const MemberList &members() const;
 
+    // Content of an answer that no member takes, kept as it came and
+    // written back after the members. A class declared without members
+    // (its schema type is known to us only by name) keeps everything inside
+    // its element; one that knows only some of its members overrides
+    // hasOpenContent to keep the elements it does not know. Any other class
+    // refuses an unknown element.
+    virtual bool hasOpenContent() const { return members().empty(); }
+    const XmlData &openContent() const { return m_openContent; }
+    void setOpenContent(XmlData content) { m_openContent = std::move(content); }
+
     // Objects alive in the process, for leak checks.
     static long liveInstances();
+
+private:
+    XmlData m_openContent;
 };
 
 namespace detail {

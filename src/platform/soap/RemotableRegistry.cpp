@@ -71,4 +71,17 @@ const EnumRegistration *RemotableRegistry::findEnum(std::type_index type) const
     return it == m_enums.end() ? nullptr : &it->second;
 }
 
+void RemotableRegistry::addScalar(std::type_index type, ScalarRegistration registration)
+{
+    std::unique_lock lock(m_mutex);
+    m_scalars[type] = std::move(registration);
+}
+
+const ScalarRegistration *RemotableRegistry::findScalar(std::type_index type) const
+{
+    std::shared_lock lock(m_mutex);
+    const auto it = m_scalars.find(type);
+    return it == m_scalars.end() ? nullptr : &it->second;
+}
+
 } // namespace zepra::soap

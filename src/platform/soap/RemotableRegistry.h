@@ -28,6 +28,12 @@ struct ArrayRegistration {
     QString itemName; // element name of each item; empty: the item type's name
 };
 
+// A named simple type of a schema whose values are text.
+struct ScalarRegistration {
+    QString ns;
+    QString name;
+};
+
 struct EnumRegistration {
     QString ns;
     QString name;
@@ -72,13 +78,23 @@ public:
         addEnum(typeid(E), {ns, schemaName, values});
     }
 
+    // T derives from QString and adds nothing but its name.
+    template <class T>
+    void registerTextType(const QString &ns, const QString &schemaName)
+    {
+        static_assert(std::is_base_of_v<QString, T> && !std::is_same_v<T, QString>);
+        addScalar(typeid(T), {ns, schemaName});
+    }
+
     const ClassRegistration *findClass(std::type_index type) const;
     // Classes registered under a schema name, type classes first.
     std::vector<const ClassRegistration *> findClasses(const QString &ns, const QString &name) const;
     const ArrayRegistration *findArray(std::type_index type) const;
     const EnumRegistration *findEnum(std::type_index type) const;
+    const ScalarRegistration *findScalar(std::type_index type) const;
 
 private:
+    void addScalar(std::type_index type, ScalarRegistration registration);
     void addClass(std::type_index type, ClassRegistration registration);
     void addArray(std::type_index type, const QString &ns, const QString &name);
     void setArrayItemName(std::type_index type, const QString &itemName);
@@ -88,6 +104,7 @@ private:
     std::map<std::type_index, ClassRegistration> m_classes;
     std::map<std::type_index, ArrayRegistration> m_arrays;
     std::map<std::type_index, EnumRegistration> m_enums;
+    std::map<std::type_index, ScalarRegistration> m_scalars;
 };
 
 } // namespace zepra::soap

@@ -14,4 +14,5 @@
 #include "src/platform/soap/SoapError.h"
 #include "src/platform/soap/SoapSerializer.h"
 #include "src/platform/soap/Value.h"
+#include "src/platform/soap/XmlData.h"
 #include "src/platform/soap/XsdTypes.h"

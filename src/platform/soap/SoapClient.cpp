@@ -1,5 +1,6 @@
 #include "SoapClient.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 
 #include <memory>
@@ -40,57 +41,104 @@ Value SoapClient::invoke(const QString &operation, std::vector<Value> &&argument
     return invoke(operation, arguments);
 }
 
-Value SoapClient::invoke(const QString &operation, std::vector<Value> &arguments)
-{
-    const SoapSerializer serializer(*m_iface);
-    const QByteArray request = serializer.writeRequest(operation, arguments);
+namespace {
 
+struct HttpAnswer {
+    long status = 0;
+    QByteArray body;
+};
+
+// One request; a body makes it a POST.
+HttpAnswer transfer(const QString &url, const QByteArray *body, const QByteArrayList &headerLines,
+                    std::chrono::milliseconds connectTimeout, std::chrono::milliseconds timeout,
+                    const QString &operation)
+{
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl)
         throw SoapError(QStringLiteral("could not start an HTTP transfer"));
 
-    // The body is in the interface's encoding; the header says which.
-    const QString charset = m_iface->encoding.isEmpty() ? QStringLiteral("utf-8") : m_iface->encoding;
     curl_slist *headers = nullptr;
-    const QByteArray contentType = "Content-Type: text/xml; charset=" + charset.toLatin1();
-    const QByteArray action = "SOAPAction: \"" + m_iface->soapActionFor(operation).toUtf8() + '"';
-    headers = curl_slist_append(headers, contentType.constData());
-    headers = curl_slist_append(headers, action.constData());
+    for (const QByteArray &line : headerLines)
+        headers = curl_slist_append(headers, line.constData());
     const std::unique_ptr<curl_slist, CurlDeleter> headerList(headers);
 
-    const QByteArray url = m_endpoint.toUtf8();
-    QByteArray answer;
+    const QByteArray address = url.toUtf8();
+    HttpAnswer answer;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL *h = curl.get();
-    curl_easy_setopt(h, CURLOPT_URL, url.constData());
+    curl_easy_setopt(h, CURLOPT_URL, address.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_POST, 1L);
-    curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.constData());
-    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.size()));
+    if (body) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->constData());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body->size()));
+    } else {
+        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &collect);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &answer.body);
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeout.count()));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeout.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout.count()));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(timeout.count()));
 
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         const QString reason = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
-        throw SoapError(QStringLiteral("calling %1 at %2 failed: %3").arg(operation, m_endpoint, reason));
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: %3").arg(operation, url, reason));
     }
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    if (status != 200) {
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
+    return answer;
+}
+
+} // namespace
+
+Value SoapClient::invoke(const QString &operation, std::vector<Value> &arguments)
+{
+    const SoapSerializer serializer(*m_iface);
+    if (SoapSerializer::isHttp(m_iface->style))
+        return invokeHttp(serializer, operation, arguments);
+
+    const QByteArray request = serializer.writeRequest(operation, arguments);
+    // The body is in the interface's encoding; the header says which.
+    const QString charset = m_iface->encoding.isEmpty() ? QStringLiteral("utf-8") : m_iface->encoding;
+    const QByteArrayList headers{"Content-Type: text/xml; charset=" + charset.toLatin1(),
+                                 "SOAPAction: \"" + m_iface->soapActionFor(operation).toUtf8() + '"'};
+    const HttpAnswer answer = transfer(m_endpoint, &request, headers, m_connectTimeout, m_timeout, operation);
+    if (answer.status != 200) {
         // SOAP 1.1 peers answer a Fault with status 500.
-        if (auto fault = SoapSerializer::faultIn(answer))
+        if (auto fault = SoapSerializer::faultIn(answer.body))
             throw *fault;
-        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3").arg(operation, m_endpoint).arg(status));
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3").arg(operation, m_endpoint).arg(answer.status));
     }
-    return serializer.readResponse(operation, answer, arguments);
+    return serializer.readResponse(operation, answer.body, arguments);
+}
+
+// The operation is a path below the endpoint; GET sends the form as the
+// query, POST as its body.
+Value SoapClient::invokeHttp(const SoapSerializer &serializer, const QString &operation,
+                             const std::vector<Value> &arguments)
+{
+    const QByteArray form = serializer.writeHttpForm(operation, arguments);
+    QString url = m_endpoint;
+    if (!url.endsWith(QLatin1Char('/')))
+        url += QLatin1Char('/');
+    url += QString::fromLatin1(QUrl::toPercentEncoding(operation));
+    HttpAnswer answer;
+    if (m_iface->style == InvokeStyle::HttpGet) {
+        if (!form.isEmpty())
+            url += QLatin1Char('?') + QString::fromLatin1(form);
+        answer = transfer(url, nullptr, {}, m_connectTimeout, m_timeout, operation);
+    } else {
+        const QByteArrayList headers{"Content-Type: application/x-www-form-urlencoded"};
+        answer = transfer(url, &form, headers, m_connectTimeout, m_timeout, operation);
+    }
+    if (answer.status != 200)
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3").arg(operation, url).arg(answer.status));
+    return serializer.readHttpResponse(operation, answer.body);
 }
 
 } // namespace zepra::soap

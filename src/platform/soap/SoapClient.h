@@ -11,8 +11,10 @@
 namespace zepra::soap {
 
 // A client of one registered interface at an endpoint the caller gives.
-// Each call is one HTTP POST (SOAP 1.1: text/xml and the SOAPAction header)
-// through libcurl, with TLS peers verified as curl does by default.
+// Each call is one HTTP request through libcurl, with TLS peers verified as
+// curl does by default: a POST of a SOAP 1.1 envelope (text/xml and the
+// SOAPAction header), or for a plain HTTP binding a GET or POST of a form
+// to "<endpoint>/<operation>".
 class SoapClient {
 public:
     // Throws SoapError when no interface of that name is registered.
@@ -31,6 +33,8 @@ public:
     const InterfaceInfo &interfaceInfo() const { return *m_iface; }
 
 private:
+    Value invokeHttp(const SoapSerializer &serializer, const QString &operation, const std::vector<Value> &arguments);
+
     const InterfaceInfo *m_iface;
     QString m_endpoint;
     std::chrono::milliseconds m_connectTimeout{10000};

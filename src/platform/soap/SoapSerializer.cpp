@@ -4,6 +4,7 @@
 #include "SoapXml.h"
 
 #include <QDateTime>
+#include <QUrl>
 
 namespace zepra::soap {
 
@@ -74,6 +75,8 @@ std::pair<QString, QString> schemaTypeOf(const TypeDesc &type, const void *value
             return {reg->ns, reg->name};
         return {SoapEncNs, QStringLiteral("Array")};
     default:
+        if (const ScalarRegistration *reg = registry.findScalar(type.type))
+            return {reg->ns, reg->name};
         return {XsdNs, xsdName(type.kind)};
     }
 }
@@ -119,6 +122,18 @@ public:
         case ValueKind::Variant:
             variant(ns, name, *static_cast<const QVariant *>(value));
             return;
+        case ValueKind::Xml: {
+            // A reference member is the referenced elements themselves.
+            const QString xml = static_cast<const XmlData *>(value)->toString();
+            if (facets & facet::Reference) {
+                m_out.raw(xml);
+                return;
+            }
+            m_out.start(ns, name);
+            m_out.raw(xml);
+            m_out.end();
+            return;
+        }
         default:
             m_out.start(ns, name);
             if (m_rpc) {
@@ -160,8 +175,9 @@ private:
     void objectContent(const Remotable &object, const ClassRegistration &reg)
     {
         const QString memberNs = m_rpc ? QString() : reg.ns;
-        m_out.use(memberNs);
         const MemberList &members = object.members();
+        if (!members.empty())
+            m_out.use(memberNs);
         for (const MemberInfo &m : members)
             if ((m.facets & facet::Attribute) && m.isSpecified(object))
                 m_out.attribute(QString(), m.name, scalarText(*m.type, m.value(object)));
@@ -173,6 +189,7 @@ private:
                 continue;
             value(m.facets & facet::Unqualified ? QString() : memberNs, m.name, *m.type, m.value(object), m.facets);
         }
+        m_out.raw(object.openContent().toString());
     }
 
     void array(const QString &ns, const QString &name, const TypeDesc &type, const void *value, int facets)
@@ -271,8 +288,9 @@ public:
         return SoapError::fault(code, text);
     }
 
-    void value(const Node &node, const TypeDesc &type, void *out)
+    void value(const Node &element, const TypeDesc &type, void *out)
     {
+        const Node &node = m_rpc ? referenced(element) : element;
         if (node.isNil())
             return;
         switch (type.kind) {
@@ -291,6 +309,9 @@ public:
         case ValueKind::Variant:
             *static_cast<QVariant *>(out) = variant(node);
             return;
+        case ValueKind::Xml:
+            *static_cast<XmlData *>(out) = xmlData(node.innerXml(), node);
+            return;
         default:
             noChildren(node);
             scalar(node, node.text, type, out);
@@ -298,6 +319,57 @@ public:
     }
 
 private:
+    // An encoded value may stand elsewhere in the Body, as an element with
+    // the id its href names (Delphi and other SOAP 1.1 servers write
+    // objects so).
+    const Node &referenced(const Node &element)
+    {
+        const Node *node = &element;
+        for (int hops = 0; hops < 32; ++hops) {
+            const QString href = node->attribute(QString(), QStringLiteral("href"));
+            if (!href.startsWith(QLatin1Char('#')))
+                return *node;
+            if (m_ids.isEmpty())
+                indexIds(rootOf(*node));
+            const Node *target = m_ids.value(href.mid(1));
+            if (!target)
+                throw SoapError(QStringLiteral("element %1 refers to %2, which the message does not hold")
+                                    .arg(element.path(), href));
+            node = target;
+        }
+        throw SoapError(QStringLiteral("element %1: its references do not end").arg(element.path()));
+    }
+
+    static const Node &rootOf(const Node &node)
+    {
+        const Node *n = &node;
+        while (n->parent)
+            n = n->parent;
+        return *n;
+    }
+
+    void indexIds(const Node &node)
+    {
+        const QString id = node.attribute(QString(), QStringLiteral("id"));
+        if (!id.isEmpty() && !m_ids.contains(id))
+            m_ids.insert(id, &node);
+        for (const auto &child : node.children)
+            indexIds(*child);
+    }
+
+    static XmlData xmlData(const QString &xml, const Node &node)
+    {
+        auto data = XmlData::fromString(xml);
+        if (!data) // cannot happen for text cut from a well-formed message
+            throw SoapError(QStringLiteral("element %1: its content cannot be kept as XML").arg(node.path()));
+        return *data;
+    }
+
+    static bool isReference(const MemberInfo &m)
+    {
+        return (m.facets & facet::Reference) && m.type->kind == ValueKind::Xml;
+    }
+
     static void noChildren(const Node &node)
     {
         if (!node.children.empty())
@@ -342,7 +414,16 @@ private:
         const ClassRegistration &reg = classOf(object);
         const QString memberNs = m_rpc ? QString() : reg.ns;
         const MemberList &members = object.members();
+        if (members.empty()) {
+            object.setOpenContent(xmlData(node.innerXml(), node));
+            return;
+        }
         std::vector<bool> seen(members.size(), false);
+        // A reference member takes its element, in whatever namespace, and
+        // the unnamed content that follows it (a table after its schema).
+        std::vector<QString> referenced(members.size());
+        std::size_t collecting = members.size();
+        QString unknown;
         for (std::size_t i = 0; i < members.size(); ++i) {
             const MemberInfo &m = members[i];
             if (m.facets & facet::Attribute) {
@@ -362,8 +443,20 @@ private:
             while (i < members.size()
                    && (members[i].name != child->name || (members[i].facets & (facet::Attribute | facet::Text))))
                 ++i;
+            if (i < members.size() && isReference(members[i]))
+                collecting = i;
+            if (collecting < members.size() && (i == members.size() || i == collecting)) {
+                referenced[collecting] += child->outerXml();
+                seen[collecting] = true;
+                continue;
+            }
+            if (i == members.size() && object.hasOpenContent()) {
+                unknown += child->outerXml();
+                continue;
+            }
             if (i == members.size())
                 throw SoapError(QStringLiteral("unknown element %1 in %2").arg(child->path(), reg.name));
+            collecting = members.size();
             const MemberInfo &m = members[i];
             const QString ns = m.facets & facet::Unqualified ? QString() : memberNs;
             if (child->ns != ns)
@@ -378,6 +471,11 @@ private:
             }
             seen[i] = true;
         }
+        if (!unknown.isEmpty())
+            object.setOpenContent(xmlData(unknown, node));
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (isReference(members[i]) && seen[i])
+                *static_cast<XmlData *>(members[i].edit(object)) = xmlData(referenced[i], node);
         for (std::size_t i = 0; i < members.size(); ++i) {
             const MemberInfo &m = members[i];
             if (!seen[i] && !(m.facets & (facet::Optional | facet::Unbounded | facet::Attribute)))
@@ -425,6 +523,7 @@ private:
     }
 
     bool m_rpc;
+    QHash<QString, const Node *> m_ids; // multi-reference targets, indexed at the first href
 };
 
 bool typeFits(const TypeDesc &wanted, const Value &value)
@@ -444,13 +543,15 @@ bool goesOut(ParamDirection d, bool request)
 
 SoapSerializer::SoapSerializer(const InterfaceInfo &iface) : m_iface(iface) {}
 
-const OperationInfo &SoapSerializer::operation(const QString &name) const
+const OperationInfo &SoapSerializer::operation(const QString &name, bool http) const
 {
     const OperationInfo *op = m_iface.operation(name);
     if (!op)
         throw SoapError(QStringLiteral("interface %1 has no operation %2").arg(m_iface.name, name));
-    if (m_iface.style == InvokeStyle::Http)
+    if (isHttp(m_iface.style) && !http)
         throw SoapError(QStringLiteral("interface %1 is a plain HTTP binding, not SOAP").arg(m_iface.name));
+    if (!isHttp(m_iface.style) && http)
+        throw SoapError(QStringLiteral("interface %1 is a SOAP binding, not plain HTTP").arg(m_iface.name));
     return *op;
 }
 
@@ -490,8 +591,14 @@ void readParams(const InterfaceInfo &iface, const OperationInfo &op, const Node 
     Value readResult;
     bool resultSeen = false;
     const auto elementNs = [&](int facets) { return rpc || (facets & facet::Unqualified) ? QString() : iface.ns; };
+    // Where no result name is registered, a document peer's own
+    // "<operation>Result" is the result as well (what .NET services answer).
+    const auto isResult = [&](const Node &child) {
+        return child.name == op.returnName
+               || (!rpc && op.returnName == QLatin1String("return") && child.name == op.name + QStringLiteral("Result"));
+    };
     for (const auto &child : wrapper.children) {
-        if (result && op.returnType && child->name == op.returnName) {
+        if (result && op.returnType && isResult(*child)) {
             if (resultSeen)
                 throw SoapError(QStringLiteral("repeated element %1").arg(child->path()));
             if (child->ns != elementNs(op.returnFacets))
@@ -618,6 +725,115 @@ std::optional<SoapError> SoapSerializer::faultIn(const QByteArray &xml)
             return error;
     }
     return std::nullopt;
+}
+
+namespace {
+
+// The element a plain HTTP answer consists of.
+std::pair<QString, QString> httpResultElement(const InterfaceInfo &iface, const TypeDesc &type, const void *value)
+{
+    auto [ns, name] = schemaTypeOf(type, value);
+    if (ns == XsdNs)
+        ns = iface.ns;
+    return {ns, name};
+}
+
+QString formText(const ParamInfo &p, const Value &arg, const QString &operation)
+{
+    if (arg.isEmpty() || arg.type()->type != p.type->type)
+        throw SoapError(QStringLiteral("argument %1 of %2 is missing or of the wrong type").arg(p.name, operation));
+    if (p.type->kind == ValueKind::Enumeration) {
+        const EnumRegistration &reg = enumOf(*p.type);
+        const int index = p.type->enumIndex(arg.data());
+        if (index < 0 || index >= reg.values.size())
+            throw SoapError(QStringLiteral("value %1 is outside the enumeration %2").arg(index).arg(reg.name));
+        return reg.values.at(index);
+    }
+    if (!p.type->toText || p.type->kind == ValueKind::Xml)
+        throw SoapError(QStringLiteral("argument %1 of %2 cannot travel in a form").arg(p.name, operation));
+    return p.type->toText(arg.data());
+}
+
+bool fromFormText(const TypeDesc &type, const QString &text, void *out)
+{
+    if (type.kind == ValueKind::Enumeration) {
+        const qsizetype index = enumOf(type).values.indexOf(text);
+        if (index < 0)
+            return false;
+        type.setEnumIndex(out, static_cast<int>(index));
+        return true;
+    }
+    return type.fromText && type.kind != ValueKind::Xml && type.fromText(text, out);
+}
+
+} // namespace
+
+QByteArray SoapSerializer::writeHttpForm(const QString &operationName, const std::vector<Value> &arguments) const
+{
+    const OperationInfo &op = operation(operationName, true);
+    if (arguments.size() != op.params.size())
+        throw SoapError(QStringLiteral("%1 takes %2 arguments, %3 given").arg(op.name).arg(op.params.size()).arg(arguments.size()));
+    QByteArrayList pairs;
+    for (std::size_t i = 0; i < op.params.size(); ++i) {
+        const ParamInfo &p = op.params[i];
+        if (p.direction == ParamDirection::Out)
+            continue;
+        pairs << QUrl::toPercentEncoding(p.name) + '=' + QUrl::toPercentEncoding(formText(p, arguments[i], op.name));
+    }
+    return pairs.join('&');
+}
+
+std::vector<Value> SoapSerializer::readHttpForm(const QString &operationName, const QByteArray &form) const
+{
+    const OperationInfo &op = operation(operationName, true);
+    std::vector<Value> arguments;
+    for (const ParamInfo &p : op.params)
+        arguments.emplace_back(*p.type);
+    for (const QByteArray &pair : form.split('&')) {
+        if (pair.isEmpty())
+            continue;
+        const qsizetype equals = pair.indexOf('=');
+        const auto decoded = [](QByteArray text) { return QUrl::fromPercentEncoding(text.replace('+', ' ')); };
+        const QString name = decoded(pair.left(equals));
+        const QString text = equals < 0 ? QString() : decoded(pair.mid(equals + 1));
+        const ParamInfo *p = op.param(name);
+        if (!p || p->direction == ParamDirection::Out)
+            throw SoapError(QStringLiteral("%1 has no parameter %2").arg(op.name, name));
+        Value &arg = arguments[static_cast<std::size_t>(p - op.params.data())];
+        if (!fromFormText(*p->type, text, arg.data()))
+            throw SoapError(QStringLiteral("parameter %1 of %2: \"%3\" is not a valid %4")
+                                .arg(name, op.name, text, xsdName(p->type->kind)));
+    }
+    return arguments;
+}
+
+QByteArray SoapSerializer::writeHttpResponse(const QString &operationName, const Value &result) const
+{
+    const OperationInfo &op = operation(operationName, true);
+    if (!op.returnType)
+        return {};
+    if (result.isEmpty() || !typeFits(*op.returnType, result))
+        throw SoapError(QStringLiteral("the result of %1 is missing or of the wrong type").arg(op.name));
+    const auto [ns, name] = httpResultElement(m_iface, *result.type(), result.data());
+    QByteArray out;
+    EnvelopeWriter writer(m_iface, &out);
+    writer.value(ns, name, *result.type(), result.data(), facet::Nillable);
+    writer.out().finish();
+    return out;
+}
+
+Value SoapSerializer::readHttpResponse(const QString &operationName, const QByteArray &xml) const
+{
+    const OperationInfo &op = operation(operationName, true);
+    if (!op.returnType)
+        return {};
+    const auto root = xml::parse(xml, m_iface.encoding);
+    Value result(*op.returnType);
+    const auto [ns, name] = httpResultElement(m_iface, *op.returnType, nullptr);
+    if (root->name != name || root->ns != ns)
+        throw SoapError(QStringLiteral("unexpected element %1 in namespace \"%2\", expected %3").arg(root->name, root->ns, name));
+    EnvelopeReader(m_iface).value(*root, *op.returnType, result.data());
+    return result;
 }
 
 } // namespace zepra::soap

@@ -36,8 +36,18 @@ public:
     // The fault an envelope carries; none when it is no well-formed fault.
     static std::optional<SoapError> faultIn(const QByteArray &xml);
 
+    // Plain HTTP bindings: the in arguments as a form ("name=value&...",
+    // each value as text, percent-encoded) and the answer as the result's
+    // element alone, named as its schema type in the target namespace.
+    QByteArray writeHttpForm(const QString &operation, const std::vector<Value> &arguments) const;
+    Value readHttpResponse(const QString &operation, const QByteArray &xml) const;
+    std::vector<Value> readHttpForm(const QString &operation, const QByteArray &form) const;
+    QByteArray writeHttpResponse(const QString &operation, const Value &result) const;
+
+    static bool isHttp(InvokeStyle style) { return style == InvokeStyle::HttpGet || style == InvokeStyle::HttpPost; }
+
 private:
-    const OperationInfo &operation(const QString &name) const;
+    const OperationInfo &operation(const QString &name, bool http = false) const;
 
     const InterfaceInfo &m_iface;
 };

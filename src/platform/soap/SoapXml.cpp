@@ -2,6 +2,7 @@
 
 #include "SoapError.h"
 
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -23,8 +24,10 @@ std::optional<QStringConverter::Encoding> encodingNamed(const QString &name)
 
 Writer::Writer(QByteArray *out, const QString &encoding)
     : m_out(out), m_encoding(encodingNamed(encoding)), m_encodingName(encoding),
-      m_writer(m_encoding ? &m_utf8 : out)
+      m_device(m_encoding ? &m_utf8 : out)
 {
+    m_device.open(QIODevice::WriteOnly);
+    m_writer.setDevice(&m_device);
     m_scopes.emplace_back();
 }
 
@@ -146,6 +149,15 @@ void Writer::text(const QString &value)
     m_writer.writeCharacters(value);
 }
 
+void Writer::raw(const QString &xml)
+{
+    checkEncodable(xml);
+    // An empty text closes the open start tag; the stream writer keeps no
+    // buffer of its own, so the bytes land in order.
+    m_writer.writeCharacters(QString());
+    m_device.write(xml.toUtf8());
+}
+
 void Writer::use(const QString &ns)
 {
     if (!ns.isEmpty() && prefixOf(ns).isEmpty())
@@ -200,32 +212,94 @@ bool Node::isNil() const
 
 namespace {
 
-// Whether the XML declaration at the start names an encoding; the reader
-// follows it then.
-bool declaresEncoding(const QByteArray &xml)
+const Node &rootOf(const Node &node)
 {
-    if (!xml.startsWith("<?xml"))
-        return false;
-    const qsizetype end = xml.indexOf("?>");
-    return end > 0 && xml.left(end).contains("encoding");
+    const Node *n = &node;
+    while (n->parent)
+        n = n->parent;
+    return *n;
+}
+
+QString escapedAttribute(QString value)
+{
+    return value.replace(QLatin1Char('&'), QLatin1String("&amp;"))
+        .replace(QLatin1Char('<'), QLatin1String("&lt;"))
+        .replace(QLatin1Char('"'), QLatin1String("&quot;"));
+}
+
+// The encoding a message is in: a byte-order mark or UTF-16 layout first,
+// then the XML declaration's, then the one the interface expects.
+QStringConverter::Encoding encodingOf(const QByteArray &xml, const QString &expected)
+{
+    if (const auto found = QStringConverter::encodingForData(xml, u'<'); found && *found != QStringConverter::Utf8)
+        return *found;
+    if (xml.startsWith("<?xml")) {
+        const QByteArray declaration = xml.left(xml.indexOf("?>"));
+        static const QRegularExpression named(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
+        const auto match = named.match(QString::fromLatin1(declaration));
+        if (match.hasMatch()) {
+            const QString name = match.captured(1);
+            const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+            if (!encoding)
+                throw SoapError(QStringLiteral("message encoding %1 is not supported").arg(name));
+            return *encoding;
+        }
+    }
+    return encodingNamed(expected).value_or(QStringConverter::Utf8);
 }
 
 } // namespace
 
+QString Node::outerXml() const
+{
+    const QString &text = rootOf(*this).source;
+    QString startTag = text.mid(begin, contentBegin - begin);
+    QHash<QString, QString> inherited;
+    for (const Node *n = parent; n; n = n->parent)
+        for (auto it = n->declarations.cbegin(); it != n->declarations.cend(); ++it)
+            if (!inherited.contains(it.key()) && !declarations.contains(it.key()))
+                inherited.insert(it.key(), it.value());
+    QString added;
+    QStringList prefixes = inherited.keys();
+    prefixes.sort(); // the same text for the same message
+    for (const QString &prefix : prefixes)
+        added += (prefix.isEmpty() ? QStringLiteral(" xmlns") : QStringLiteral(" xmlns:") + prefix)
+                 + QStringLiteral("=\"") + escapedAttribute(inherited.value(prefix)) + QLatin1Char('"');
+    qsizetype nameEnd = 1;
+    while (nameEnd < startTag.size() && !startTag.at(nameEnd).isSpace() && startTag.at(nameEnd) != QLatin1Char('/')
+           && startTag.at(nameEnd) != QLatin1Char('>'))
+        ++nameEnd;
+    startTag.insert(nameEnd, added);
+    return startTag + text.mid(contentBegin, end - contentBegin);
+}
+
+QString Node::innerXml() const
+{
+    const QString &text = rootOf(*this).source;
+    QString inner;
+    qsizetype at = contentBegin;
+    for (const auto &child : children) {
+        inner += text.mid(at, child->begin - at);
+        inner += child->outerXml();
+        at = child->end;
+    }
+    inner += text.mid(at, contentEnd - at);
+    return inner;
+}
+
 std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
 {
-    QXmlStreamReader reader;
-    const auto named = encodingNamed(encoding);
-    if (named && !declaresEncoding(xml)) {
-        QStringDecoder decoder(*named);
-        reader.addData(QString(decoder.decode(xml)));
-    } else {
-        reader.addData(xml);
-    }
+    QStringDecoder decoder(encodingOf(xml, encoding));
+    QString source = decoder.decode(xml);
+    if (decoder.hasError())
+        throw SoapError(QStringLiteral("the message has bytes that are not valid in its encoding"));
+    QXmlStreamReader reader(source);
     std::unique_ptr<Node> root;
     Node *current = nullptr;
     while (!reader.atEnd()) {
-        switch (reader.readNext()) {
+        const auto token = reader.readNext();
+        const qsizetype offset = reader.characterOffset();
+        switch (token) {
         case QXmlStreamReader::StartElement: {
             auto node = std::make_unique<Node>();
             node->ns = reader.namespaceUri().toString();
@@ -233,6 +307,10 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
             node->attributes = reader.attributes();
             for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations())
                 node->declarations.insert(d.prefix().toString(), d.namespaceUri().toString());
+            // The reader's offset after a tag is exact (after other tokens
+            // it may include look-ahead); a tag holds no '<' but its first.
+            node->contentBegin = offset;
+            node->begin = source.lastIndexOf(QLatin1Char('<'), offset - 1);
             node->parent = current;
             Node *raw = node.get();
             if (current)
@@ -242,9 +320,13 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
             current = raw;
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case QXmlStreamReader::EndElement: {
+            const bool selfClosing = offset == current->contentBegin && source.at(offset - 2) == QLatin1Char('/');
+            current->contentEnd = selfClosing ? offset : source.lastIndexOf(QLatin1Char('<'), offset - 1);
+            current->end = offset;
             current = current->parent;
             break;
+        }
         case QXmlStreamReader::Characters:
             if (current)
                 current->text += reader.text();
@@ -264,6 +346,7 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
     }
     if (!root)
         throw SoapError(QStringLiteral("empty SOAP message"));
+    root->source = std::move(source);
     return root;
 }
 

@@ -5,6 +5,7 @@
 // QXmlStreamReader so that decoding can look members up by name and report
 // a path. Private to the SOAP runtime.
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -41,6 +42,8 @@ public:
     void end();
     // Closes what is open and, for another encoding, converts the message.
     void finish();
+    // Well-formed XML copied into the open element as it is.
+    void raw(const QString &xml);
     void attribute(const QString &ns, const QString &name, const QString &value);
     void text(const QString &value);
     // Declares ns on the open element unless it is already in scope, so
@@ -58,6 +61,7 @@ private:
     std::optional<QStringConverter::Encoding> m_encoding;
     QString m_encodingName;
     QByteArray m_utf8; // the message before conversion, for another encoding
+    QBuffer m_device;  // ours, so that raw XML can go between the writer's output
     QXmlStreamWriter m_writer;
     QStringList m_names; // open elements, for error messages
     std::vector<QHash<QString, QString>> m_scopes; // namespace -> prefix
@@ -72,6 +76,13 @@ struct Node {
     QHash<QString, QString> declarations; // prefix -> namespace, this element's own
     Node *parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;
+    // Where the element stands in the decoded message: its start tag from
+    // begin to contentBegin, its end tag from contentEnd to end.
+    qsizetype begin = 0;
+    qsizetype contentBegin = 0;
+    qsizetype contentEnd = 0;
+    qsizetype end = 0;
+    QString source; // the decoded message, on the root only
 
     QString attribute(const QString &ns, const QString &name) const;
     // Namespace and local name of a QName value such as "NS2:NFeStruct".
@@ -80,6 +91,11 @@ struct Node {
     // this one, e.g. "BuscarMDFesResponse/BuscarMDFesResult/Objeto".
     QString path() const;
     bool isNil() const;
+    // The element as it was written, and what it holds, with the namespace
+    // declarations it inherited added to each element taken out, so that
+    // the text stands on its own.
+    QString outerXml() const;
+    QString innerXml() const;
 };
 
 // Throws SoapError naming the innermost open element when the text is not

@@ -35,6 +35,8 @@ QString scalarToText(ValueKind kind, const void *value)
         return static_cast<const DateTime *>(value)->toString();
     case ValueKind::Bytes:
         return QString::fromLatin1(static_cast<const QByteArray *>(value)->toBase64());
+    case ValueKind::Xml:
+        return static_cast<const XmlData *>(value)->toString();
     default:
         return {};
     }
@@ -114,6 +116,12 @@ bool scalarFromText(ValueKind kind, const QString &text, void *value)
         *static_cast<QByteArray *>(value) = *decoded;
         return true;
     }
+    case ValueKind::Xml:
+        if (const auto x = XmlData::fromString(text)) {
+            *static_cast<XmlData *>(value) = *x;
+            return true;
+        }
+        return false;
     default:
         return false;
     }

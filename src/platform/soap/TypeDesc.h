@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XmlData.h"
 #include "XsdTypes.h"
 
 #include <QByteArray>
@@ -27,6 +28,7 @@ enum class ValueKind {
     DateTime,
     Bytes,
     Variant,
+    Xml, // XmlData: a fragment copied as it is
     Enumeration,
     Object,
     Array,
@@ -111,6 +113,10 @@ constexpr ValueKind scalarKind()
         return ValueKind::Bytes;
     else if constexpr (std::is_same_v<T, QVariant>)
         return ValueKind::Variant;
+    else if constexpr (std::is_same_v<T, XmlData>)
+        return ValueKind::Xml;
+    else if constexpr (std::is_base_of_v<QString, T>)
+        return ValueKind::String; // a named text type of a schema
     else
         static_assert(sizeof(T) == 0, "type has no SOAP mapping");
 }
@@ -164,15 +170,17 @@ TypeDesc makeTypeDesc()
         constexpr ValueKind kind = scalarKind<T>();
         d.kind = kind;
         d.equal = [](const void *a, const void *b) { return *static_cast<const T *>(a) == *static_cast<const T *>(b); };
-        if constexpr (kind == ValueKind::Bytes) {
-            // Types derived from QByteArray (StreamBody) convert through it.
+        if constexpr (kind == ValueKind::Bytes || kind == ValueKind::String) {
+            // Types derived from QByteArray (StreamBody) or QString (named
+            // text types) convert through their base.
+            using Base = std::conditional_t<kind == ValueKind::Bytes, QByteArray, QString>;
             d.toText = [](const void *p) {
-                const QByteArray &bytes = *static_cast<const T *>(p);
-                return scalarToText(ValueKind::Bytes, &bytes);
+                const Base &base = *static_cast<const T *>(p);
+                return scalarToText(kind, &base);
             };
             d.fromText = [](const QString &text, void *p) {
-                QByteArray &bytes = *static_cast<T *>(p);
-                return scalarFromText(ValueKind::Bytes, text, &bytes);
+                Base &base = *static_cast<T *>(p);
+                return scalarFromText(kind, text, &base);
             };
         } else {
             d.toText = [](const void *p) { return scalarToText(kind, p); };
