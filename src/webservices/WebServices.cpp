@@ -13,6 +13,7 @@
 #include "WSIntegracaoSafeTrace.h"
 #include "InvoiceCareServices1.h"
 #include "U_RoterizacaoVisilogWS.h"
+#include "WSIntegracaoRavex.h"
 
 namespace zepra::webservices {
 
@@ -31,6 +32,7 @@ void registerAllWebServices()
     wsintegracaosafetrace::registerWSIntegracaoSafeTrace();
     invoicecareservices1::registerInvoiceCareServices1();
     u_roterizacaovisilogws::registerU_RoterizacaoVisilogWS();
+    wsintegracaoravex::registerWSIntegracaoRavex();
 }
 
 } // namespace zepra::webservices

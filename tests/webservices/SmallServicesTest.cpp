@@ -188,7 +188,8 @@ TEST_F(SmallServices, PamCardResponseReadsBackUnderReturn)
     response.push_back(std::move(field));
     const QByteArray xml =
         serializer.writeResponse(QStringLiteral("execute"), Value::of(std::move(response)), std::vector<Value>(1));
-    const Element *result = parseXml(xml).find({"Body", "executeResponse", "return"});
+    const Element envelope = parseXml(xml);
+    const Element *result = envelope.find({"Body", "executeResponse", "return"});
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->ns.isEmpty());
     EXPECT_EQ(result->childNames(), QStringList{"fields"});

@@ -226,6 +226,7 @@ TEST(SoapRegistry, ListsEachInterfaceWithItsOperationCount)
         {"IMDFe", 11},           {"ISMP", 12},       {"WSTransacional", 1},
         {"ISDMCep", 9},          {"ISDM", 9},        {"LeitorCarnesWS", 1},
         {"InvoiceCareServicesSoap", 2}, {"VisiLog_Rotas_PRO_WSSoap", 3}, {"ATMWebSvrPortType", 7},
+        {"SiviraFullWebServiceSoap", 27}, {"SiviraFullWebServiceHttpGet", 11}, {"SiviraFullWebServiceHttpPost", 11},
     };
     EXPECT_EQ(counts, expected);
 }

@@ -2,7 +2,6 @@
 
 #include "SoapError.h"
 
-#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QStringList>
@@ -227,23 +226,43 @@ QString escapedAttribute(QString value)
         .replace(QLatin1Char('"'), QLatin1String("&quot;"));
 }
 
+// The encoding="..." of the XML declaration, empty when there is none.
+QString declaredEncoding(const QByteArray &xml)
+{
+    if (!xml.startsWith("<?xml"))
+        return {};
+    const QByteArray declaration = xml.left(xml.indexOf("?>"));
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0)
+        return {};
+    at += 8;
+    const auto skipBlanks = [&] {
+        while (at < declaration.size() && QChar::isSpace(uchar(declaration.at(at))))
+            ++at;
+    };
+    skipBlanks();
+    if (at >= declaration.size() || declaration.at(at) != '=')
+        return {};
+    ++at;
+    skipBlanks();
+    if (at >= declaration.size() || (declaration.at(at) != '"' && declaration.at(at) != '\''))
+        return {};
+    const char quote = declaration.at(at++);
+    const qsizetype close = declaration.indexOf(quote, at);
+    return close < 0 ? QString() : QString::fromLatin1(declaration.mid(at, close - at));
+}
+
 // The encoding a message is in: a byte-order mark or UTF-16 layout first,
 // then the XML declaration's, then the one the interface expects.
 QStringConverter::Encoding encodingOf(const QByteArray &xml, const QString &expected)
 {
     if (const auto found = QStringConverter::encodingForData(xml, u'<'); found && *found != QStringConverter::Utf8)
         return *found;
-    if (xml.startsWith("<?xml")) {
-        const QByteArray declaration = xml.left(xml.indexOf("?>"));
-        static const QRegularExpression named(QStringLiteral("encoding\\s*=\\s*[\"']([^\"']+)[\"']"));
-        const auto match = named.match(QString::fromLatin1(declaration));
-        if (match.hasMatch()) {
-            const QString name = match.captured(1);
-            const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
-            if (!encoding)
-                throw SoapError(QStringLiteral("message encoding %1 is not supported").arg(name));
-            return *encoding;
-        }
+    if (const QString name = declaredEncoding(xml); !name.isEmpty()) {
+        const auto encoding = QStringConverter::encodingForName(name.toLatin1().constData());
+        if (!encoding)
+            throw SoapError(QStringLiteral("message encoding %1 is not supported").arg(name));
+        return *encoding;
     }
     return encodingNamed(expected).value_or(QStringConverter::Utf8);
 }
