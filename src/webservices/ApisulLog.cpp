@@ -1,5 +1,6 @@
 #include "ApisulLog.h"
 
+#include "DotNetServiceFacts.h"
 #include "WebServiceSettings.h"
 
 #include <mutex>
@@ -85,16 +86,9 @@ void registerAll()
 
     // 4: result element names; the token and idSMP are plain numbers, the
     // rest may be nil and carry the model's namespace.
-    for (const soap::OperationInfo &op : invoke.find(Interface)->operations) {
-        invoke.registerReturnInfo(Interface, op.name, op.name + QStringLiteral("Result"),
-                                  facet::Optional | facet::Nillable, retornoNs);
-        for (const soap::ParamInfo &p : op.params) {
-            const bool contractType = p.type->kind == ValueKind::Object || p.type->kind == ValueKind::Array;
-            const bool nillable = contractType || p.type->kind == ValueKind::String;
-            invoke.registerParamInfo(Interface, op.name, p.name, nillable ? facet::Nillable : 0,
-                                     contractType ? modelNs : QString());
-        }
-    }
+    registerDotNetOperationFacts(Interface, retornoNs, [&](const soap::TypeDesc &type) {
+        return type.kind == ValueKind::Object || type.kind == ValueKind::Array ? modelNs : QString();
+    });
 
     // 5: data classes; the member-carrying class of a pair keeps its own name.
     auto &types = RemotableRegistry::instance();

@@ -1,5 +1,6 @@
 #include "FreightPlatform.h"
 
+#include "DotNetServiceFacts.h"
 #include "WebServiceSettings.h"
 
 namespace zepra::webservices {
@@ -23,9 +24,7 @@ void registerFreightInterface(const QString &name, const QString &guid, std::spa
     invoke.registerInterface(std::move(iface), serviceNs, QStringLiteral("utf-8"));
     invoke.registerDefaultSoapAction(name, serviceNs + name + QStringLiteral("/%operationName%"));
     invoke.registerInvokeOptions(name, soap::InvokeStyle::Document);
-    for (const soap::OperationInfo &op : invoke.find(name)->operations)
-        invoke.registerReturnInfo(name, op.name, op.name + QStringLiteral("Result"), facet::Optional | facet::Nillable,
-                                  webServiceNs);
+    registerDotNetOperationFacts(name, webServiceNs, [](const soap::TypeDesc &) { return QString(); });
 
     // Every envelope of the platform is a "RetornoOf..." of the envelopes'
     // namespace; the generic one stands for all of them under that prefix.

@@ -1,5 +1,6 @@
 #include "WSMDFe.h"
 
+#include "DotNetServiceFacts.h"
 #include "WebServiceSettings.h"
 
 #include <mutex>
@@ -92,15 +93,7 @@ void registerAll()
         default: return {};
         }
     };
-    for (const soap::OperationInfo &op : invoke.find(Interface)->operations) {
-        invoke.registerReturnInfo(Interface, op.name, op.name + QStringLiteral("Result"),
-                                  facet::Optional | facet::Nillable, webServiceNs);
-        for (const soap::ParamInfo &p : op.params) {
-            const bool nillable = p.type->kind == ValueKind::String || p.type->kind == ValueKind::Object
-                                  || p.type->kind == ValueKind::Bytes;
-            invoke.registerParamInfo(Interface, op.name, p.name, nillable ? facet::Nillable : 0, contractNs(*p.type));
-        }
-    }
+    registerDotNetOperationFacts(Interface, webServiceNs, contractNs);
 
     // 5: data classes; the member-carrying class of a pair keeps its own name.
     auto &types = RemotableRegistry::instance();
