@@ -193,6 +193,9 @@ TEST_F(SmallServices, PamCardResponseReadsBackUnderReturn)
     ASSERT_NE(result, nullptr);
     EXPECT_TRUE(result->ns.isEmpty());
     EXPECT_EQ(result->childNames(), QStringList{"fields"});
+    // The peer's schema qualifies no local element, the items included.
+    EXPECT_TRUE(result->children[0].ns.isEmpty());
+    EXPECT_TRUE(result->children[0].children[0].ns.isEmpty());
 
     std::vector<Value> args(1);
     auto decoded = serializer.readResponse(QStringLiteral("execute"), xml, args).take<pamcard::responseTO>();

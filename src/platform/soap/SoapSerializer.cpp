@@ -210,8 +210,10 @@ private:
             m_out.attribute(SoapEncNs, QStringLiteral("arrayType"),
                             m_out.qualifiedName(typeNs, typeName) + QStringLiteral("[%1]").arg(count));
         } else {
+            // The items of an unqualified array are unqualified as well
+            // (a schema whose local elements have no namespace).
             const ArrayRegistration *reg = RemotableRegistry::instance().findArray(type.type);
-            itemNs = reg ? reg->ns : ns;
+            itemNs = (facets & facet::Unqualified) ? QString() : reg ? reg->ns : ns;
             itemName = reg && !reg->itemName.isEmpty() ? reg->itemName : schemaTypeOf(item, nullptr).second;
             m_out.use(itemNs);
         }
@@ -489,7 +491,8 @@ private:
             return; // encoded arrays name their items freely
         const ArrayRegistration *reg = RemotableRegistry::instance().findArray(array.type);
         const QString name = reg && !reg->itemName.isEmpty() ? reg->itemName : schemaTypeOf(*array.item, nullptr).second;
-        if (item.name != name || (reg && item.ns != reg->ns))
+        const QString holderNs = item.parent ? item.parent->ns : QString();
+        if (item.name != name || (reg && item.ns != reg->ns && !(item.ns.isEmpty() && holderNs.isEmpty())))
             throw SoapError(QStringLiteral("unexpected element %1, expected items named %2").arg(item.path(), name));
     }
 
