@@ -312,7 +312,7 @@ public:
             *static_cast<QVariant *>(out) = variant(node);
             return;
         case ValueKind::Xml:
-            *static_cast<XmlData *>(out) = xmlData(node.innerXml(), node);
+            *static_cast<XmlData *>(out) = xmlData(node.innerXml());
             return;
         default:
             noChildren(node);
@@ -359,13 +359,7 @@ private:
             indexIds(*child);
     }
 
-    static XmlData xmlData(const QString &xml, const Node &node)
-    {
-        auto data = XmlData::fromString(xml);
-        if (!data) // cannot happen for text cut from a well-formed message
-            throw SoapError(QStringLiteral("element %1: its content cannot be kept as XML").arg(node.path()));
-        return *data;
-    }
+    static XmlData xmlData(QString xml) { return xmlDataFromMessage(std::move(xml)); }
 
     static bool isReference(const MemberInfo &m)
     {
@@ -417,7 +411,7 @@ private:
         const QString memberNs = m_rpc ? QString() : reg.ns;
         const MemberList &members = object.members();
         if (members.empty()) {
-            object.setOpenContent(xmlData(node.innerXml(), node));
+            object.setOpenContent(xmlData(node.innerXml()));
             return;
         }
         std::vector<bool> seen(members.size(), false);
@@ -429,9 +423,9 @@ private:
         for (std::size_t i = 0; i < members.size(); ++i) {
             const MemberInfo &m = members[i];
             if (m.facets & facet::Attribute) {
-                for (const QXmlStreamAttribute &a : node.attributes) {
-                    if (a.namespaceUri().isEmpty() && a.name() == m.name) {
-                        scalar(node, a.value().toString(), *m.type, m.edit(object));
+                for (const xml::Attribute &a : node.attributes) {
+                    if (a.ns.isEmpty() && a.name == m.name) {
+                        scalar(node, a.value, *m.type, m.edit(object));
                         seen[i] = true;
                     }
                 }
@@ -474,10 +468,10 @@ private:
             seen[i] = true;
         }
         if (!unknown.isEmpty())
-            object.setOpenContent(xmlData(unknown, node));
+            object.setOpenContent(xmlData(std::move(unknown)));
         for (std::size_t i = 0; i < members.size(); ++i)
             if (isReference(members[i]) && seen[i])
-                *static_cast<XmlData *>(members[i].edit(object)) = xmlData(referenced[i], node);
+                *static_cast<XmlData *>(members[i].edit(object)) = xmlData(std::move(referenced[i]));
         for (std::size_t i = 0; i < members.size(); ++i) {
             const MemberInfo &m = members[i];
             if (!seen[i] && !(m.facets & (facet::Optional | facet::Unbounded | facet::Attribute)))

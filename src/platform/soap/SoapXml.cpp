@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 #include <QXmlStreamReader>
+#include <unordered_set>
 
 namespace zepra::soap::xml {
 
@@ -175,9 +176,9 @@ QString Writer::qualifiedName(const QString &ns, const QString &name)
 
 QString Node::attribute(const QString &ns, const QString &name) const
 {
-    for (const QXmlStreamAttribute &a : attributes)
-        if (a.namespaceUri() == ns && a.name() == name)
-            return a.value().toString();
+    for (const Attribute &a : attributes)
+        if (a.ns == ns && a.name == name)
+            return a.value;
     return {};
 }
 
@@ -210,6 +211,16 @@ bool Node::isNil() const
 }
 
 namespace {
+
+// Looks names up by view, without making a string of each.
+struct ViewHash {
+    using is_transparent = void;
+    std::size_t operator()(QStringView text) const { return qHash(text); }
+};
+struct ViewEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+};
 
 const Node &rootOf(const Node &node)
 {
@@ -313,6 +324,13 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
     if (decoder.hasError())
         throw SoapError(QStringLiteral("the message has bytes that are not valid in its encoding"));
     QXmlStreamReader reader(source);
+    // Element names and namespaces repeat: one shared copy of each spares
+    // two allocations per element of a large answer.
+    std::unordered_set<QString, ViewHash, ViewEqual> names;
+    const auto shared = [&names](QStringView text) {
+        const auto found = names.find(text);
+        return found != names.end() ? *found : *names.insert(text.toString()).first;
+    };
     std::unique_ptr<Node> root;
     Node *current = nullptr;
     while (!reader.atEnd()) {
@@ -321,9 +339,13 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
         switch (token) {
         case QXmlStreamReader::StartElement: {
             auto node = std::make_unique<Node>();
-            node->ns = reader.namespaceUri().toString();
-            node->name = reader.name().toString();
-            node->attributes = reader.attributes();
+            node->ns = shared(reader.namespaceUri());
+            node->name = shared(reader.name());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            node->attributes.reserve(attributes.size());
+            for (const QXmlStreamAttribute &a : attributes)
+                node->attributes.push_back(
+                    {a.namespaceUri().toString(), a.name().toString(), a.value().toString()});
             for (const QXmlStreamNamespaceDeclaration &d : reader.namespaceDeclarations())
                 node->declarations.insert(d.prefix().toString(), d.namespaceUri().toString());
             // The reader's offset after a tag is exact (after other tokens

@@ -68,11 +68,19 @@ private:
     int m_counter = 0;
 };
 
+struct Attribute {
+    QString ns;
+    QString name;
+    QString value;
+};
+
 struct Node {
     QString ns;
     QString name;
     QString text;
-    QXmlStreamAttributes attributes;
+    // Copied out of the reader: its own attribute lists keep buffers far
+    // larger than the attributes, which a large answer multiplies.
+    std::vector<Attribute> attributes;
     QHash<QString, QString> declarations; // prefix -> namespace, this element's own
     Node *parent = nullptr;
     std::vector<std::unique_ptr<Node>> children;

@@ -32,6 +32,13 @@ std::optional<XmlData> XmlData::fromString(const QString &xml)
     return data;
 }
 
+XmlData xmlDataFromMessage(QString xml)
+{
+    XmlData data;
+    data.m_xml = std::move(xml);
+    return data;
+}
+
 QString XmlData::text() const
 {
     QString text;

@@ -23,7 +23,12 @@ public:
     bool operator==(const XmlData &other) const { return m_xml == other.m_xml; }
 
 private:
+    friend XmlData xmlDataFromMessage(QString xml);
     QString m_xml;
 };
+
+// For the runtime: text cut out of a message that has already been read as
+// well-formed XML, taken without parsing it a second time.
+XmlData xmlDataFromMessage(QString xml);
 
 } // namespace zepra::soap
