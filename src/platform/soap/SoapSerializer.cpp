@@ -322,8 +322,7 @@ public:
 
 private:
     // An encoded value may stand elsewhere in the Body, as an element with
-    // the id its href names (Delphi and other SOAP 1.1 servers write
-    // objects so).
+    // the id its href names (many SOAP 1.1 servers write objects so).
     const Node &referenced(const Node &element)
     {
         const Node *node = &element;
