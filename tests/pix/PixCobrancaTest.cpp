@@ -16,14 +16,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(peer.server.started());
-        config.ChavePIX = QStringLiteral("pagamentos@exemplo.com");
-        config.RecebedorNome = QStringLiteral("Padaria São João");
-        config.RecebedorCidade = QStringLiteral("Curitiba");
-        config.RecebedorCEP = QStringLiteral("80010-000");
-        config.RecebedorUF = QStringLiteral("PR");
-        config.CodigoBanco = 341;
-        config.ClientID = QStringLiteral("cliente-123");
-        config.ClientSecret = QStringLiteral("segredo");
+        config = receiverConfig();
     }
 
     ProviderStandIn peer;

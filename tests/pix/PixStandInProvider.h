@@ -1,6 +1,7 @@
 #pragma once
 
 #include "HttpsStandIn.h"
+#include "src/pix/PixCobranca.h"
 #include "src/pix/PixSettings.h"
 
 #include <httplib.h>
@@ -12,6 +13,21 @@
 #include <map>
 
 namespace zepra::pix::test {
+
+// A receiver of bank 341 with an e-mail key, as the charge tests configure it.
+inline TConfiguracaoPix receiverConfig()
+{
+    TConfiguracaoPix config;
+    config.ChavePIX = QStringLiteral("pagamentos@exemplo.com");
+    config.RecebedorNome = QStringLiteral("Padaria São João");
+    config.RecebedorCidade = QStringLiteral("Curitiba");
+    config.RecebedorCEP = QStringLiteral("80010-000");
+    config.RecebedorUF = QStringLiteral("PR");
+    config.CodigoBanco = 341;
+    config.ClientID = QStringLiteral("cliente-123");
+    config.ClientSecret = QStringLiteral("segredo");
+    return config;
+}
 
 // The provider's side for the client tests: a token address, the "/loc",
 // "/cob" and "/cobv" endpoints and the certificate addresses, on the loopback
