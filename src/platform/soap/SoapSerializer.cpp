@@ -331,7 +331,7 @@ private:
             if (!href.startsWith(QLatin1Char('#')))
                 return *node;
             if (m_ids.isEmpty())
-                indexIds(rootOf(*node));
+                indexIds(node->root());
             const Node *target = m_ids.value(href.mid(1));
             if (!target)
                 throw SoapError(QStringLiteral("element %1 refers to %2, which the message does not hold")
@@ -339,14 +339,6 @@ private:
             node = target;
         }
         throw SoapError(QStringLiteral("element %1: its references do not end").arg(element.path()));
-    }
-
-    static const Node &rootOf(const Node &node)
-    {
-        const Node *n = &node;
-        while (n->parent)
-            n = n->parent;
-        return *n;
     }
 
     void indexIds(const Node &node)

@@ -222,14 +222,6 @@ struct ViewEqual {
     bool operator()(QStringView a, QStringView b) const { return a == b; }
 };
 
-const Node &rootOf(const Node &node)
-{
-    const Node *n = &node;
-    while (n->parent)
-        n = n->parent;
-    return *n;
-}
-
 QString escapedAttribute(QString value)
 {
     return value.replace(QLatin1Char('&'), QLatin1String("&amp;"))
@@ -280,9 +272,17 @@ QStringConverter::Encoding encodingOf(const QByteArray &xml, const QString &expe
 
 } // namespace
 
+const Node &Node::root() const
+{
+    const Node *n = this;
+    while (n->parent)
+        n = n->parent;
+    return *n;
+}
+
 QString Node::outerXml() const
 {
-    const QString &text = rootOf(*this).source;
+    const QString &text = root().source;
     QString startTag = text.mid(begin, contentBegin - begin);
     QHash<QString, QString> inherited;
     for (const Node *n = parent; n; n = n->parent)
@@ -305,7 +305,7 @@ QString Node::outerXml() const
 
 QString Node::innerXml() const
 {
-    const QString &text = rootOf(*this).source;
+    const QString &text = root().source;
     QString inner;
     qsizetype at = contentBegin;
     for (const auto &child : children) {

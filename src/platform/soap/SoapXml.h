@@ -99,6 +99,8 @@ struct Node {
     // this one, e.g. "BuscarMDFesResponse/BuscarMDFesResult/Objeto".
     QString path() const;
     bool isNil() const;
+    // The message's outermost element.
+    const Node &root() const;
     // The element as it was written, and what it holds, with the namespace
     // declarations it inherited added to each element taken out, so that
     // the text stands on its own.
