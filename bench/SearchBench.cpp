@@ -120,8 +120,7 @@ QVariant lookup(TF_PesquisaGlobal5 &dialog, const std::function<void()> &whileSh
 // Open to the first paint of the dialog with every customer in the grid.
 void BM_Open(benchmark::State &state, Engine engine)
 {
-    fixtureOf(engine);
-    TF_PesquisaGlobal5 dialog;
+    TF_PesquisaGlobal5 dialog(*fixtureOf(engine).database);
     int rows = 0;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -159,8 +158,7 @@ void BM_QueryOnly(benchmark::State &state, Engine engine)
 // the repainted grid.
 void BM_Contendo(benchmark::State &state, Engine engine, QString word)
 {
-    fixtureOf(engine);
-    TF_PesquisaGlobal5 dialog;
+    TF_PesquisaGlobal5 dialog(*fixtureOf(engine).database);
     QString failure;
     ui::UnhandledExceptions::setHandler([&failure](const std::exception &error) { failure = error.what(); });
     int rows = 0;

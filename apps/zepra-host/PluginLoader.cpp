@@ -36,9 +36,9 @@ void PluginLoader::load()
         return;
     if (!m_library.load())
         throw failure(QStringLiteral("Não foi possível carregar %1: %2").arg(path(), m_library.errorString()));
-    auto dbSync = reinterpret_cast<host::DBSyncFunction>(m_library.resolve("DBSync"));
-    auto extratoBancario = reinterpret_cast<host::ExtratoBancarioFunction>(m_library.resolve("Ex_F_ExtratoBancario"));
-    auto libExit = reinterpret_cast<host::LibExitFunction>(m_library.resolve("LibExit"));
+    auto dbSync = reinterpret_cast<library::DBSyncFunction>(m_library.resolve("DBSync"));
+    auto extratoBancario = reinterpret_cast<library::ExtratoBancarioFunction>(m_library.resolve("Ex_F_ExtratoBancario"));
+    auto libExit = reinterpret_cast<library::LibExitFunction>(m_library.resolve("LibExit"));
     if (!dbSync || !extratoBancario || !libExit) {
         const QString reason = m_library.errorString();
         m_library.unload();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "src/host/Exports.h"
+#include "src/library/Exports.h"
 
 #include <QLibrary>
 #include <QString>
@@ -42,9 +42,9 @@ private:
     void requireLoaded() const;
 
     QLibrary m_library;
-    host::DBSyncFunction m_dbSync = nullptr;
-    host::ExtratoBancarioFunction m_extratoBancario = nullptr;
-    host::LibExitFunction m_libExit = nullptr;
+    library::DBSyncFunction m_dbSync = nullptr;
+    library::ExtratoBancarioFunction m_extratoBancario = nullptr;
+    library::LibExitFunction m_libExit = nullptr;
 };
 
 } // namespace zepra::shell

@@ -3,7 +3,7 @@
 #include "EnterAsTab.h"
 #include "PermissionFlags.h"
 #include "TitleClickSort.h"
-#include "src/host/RecordRoutines.h"
+#include "src/framework/RecordRoutines.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
 #include "src/platform/ui/DBEdit.h"
@@ -395,7 +395,7 @@ bool TF_DetailGrid5::FormClose()
     const auto state = MainTable->state();
     if (state == db::Query::State::Insert || state == db::Query::State::Edit)
         ExecutaOnExit();
-    if (!MainTable->cachedUpdates() || !(MainTable->updatesPending() || host::RegistroAlterado(MainTable)))
+    if (!MainTable->cachedUpdates() || !(MainTable->updatesPending() || RegistroAlterado(MainTable)))
         return true;
     switch (ui::message(ui::Dialogs::Kind::Confirmation, IDS_1(),
                         ui::Dialogs::Yes | ui::Dialogs::No | ui::Dialogs::Cancel, this)) {

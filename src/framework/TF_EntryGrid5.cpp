@@ -7,7 +7,6 @@
 #include "TF_FiltroGlobal2.h"
 #include "TF_Listagem5.h"
 #include "TitleClickSort.h"
-#include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -33,14 +32,6 @@ using ui::UnhandledExceptions;
 
 namespace {
 
-db::Database &dataBase()
-{
-    db::Database *database = db::Database::byName(host::kDataBase);
-    if (!database)
-        throw db::DbError(QStringLiteral("O banco de dados \"%1\" não foi criado.").arg(host::kDataBase));
-    return *database;
-}
-
 TF_EntryGrid5::ListingPrinter &printerSlot()
 {
     static TF_EntryGrid5::ListingPrinter printer = listagemPadrao();
@@ -55,9 +46,8 @@ CommandState stateOf(const QWidget *button, const QWidget *form)
 
 } // namespace
 
-TF_EntryGrid5::TF_EntryGrid5(QWidget *parent) : QDialog(parent)
+TF_EntryGrid5::TF_EntryGrid5(db::Database &database, QWidget *parent) : QDialog(parent)
 {
-    db::Database &database = dataBase();
     setObjectName(QStringLiteral("F_EntryGrid5"));
 
     m_formLayout = new QVBoxLayout(this);
@@ -243,7 +233,7 @@ void TF_EntryGrid5::B_LocalizaClick()
 void TF_EntryGrid5::B_FiltroClick()
 {
     // Owned by the browse and released in every case.
-    auto dialog = std::make_unique<TF_FiltroGlobal2>(this);
+    auto dialog = std::make_unique<TF_FiltroGlobal2>(MainTable->database(), this);
     F_FiltroGlobal2 = dialog.get();
     struct Forget {
         TF_FiltroGlobal2 *&held;

@@ -13,7 +13,10 @@ class QAction;
 class QKeyEvent;
 class QVBoxLayout;
 
-namespace zepra::db { class Query; }
+namespace zepra::db {
+class Database;
+class Query;
+} // namespace zepra::db
 
 namespace zepra::ui {
 class DataGrid;
@@ -41,7 +44,7 @@ class TF_FiltroGlobal2;
 class TF_EntryGrid5 : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_EntryGrid5(QWidget *parent = nullptr);
+    explicit TF_EntryGrid5(db::Database &database, QWidget *parent = nullptr);
     ~TF_EntryGrid5() override;
 
     QWidget *Template_Panel1 = nullptr;

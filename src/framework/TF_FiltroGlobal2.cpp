@@ -1,7 +1,6 @@
 #include "TF_FiltroGlobal2.h"
 
 #include "FilterCriteria.h"
-#include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -64,14 +63,6 @@ QHBoxLayout *panelLayout(QWidget *panel)
     return layout;
 }
 
-db::Database &dataBase()
-{
-    db::Database *database = db::Database::byName(host::kDataBase);
-    if (!database)
-        throw db::DbError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(host::kDataBase));
-    return *database;
-}
-
 // Empties the kept values when Filtro ends, also on an error.
 struct ClearOnExit {
     ParameterValues &values;
@@ -80,7 +71,7 @@ struct ClearOnExit {
 
 } // namespace
 
-TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
+TF_FiltroGlobal2::TF_FiltroGlobal2(db::Database &database, QWidget *parent)
     : QDialog(parent)
     , m_toolBar(this)
 {
@@ -89,7 +80,6 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(false);
 
-    db::Database &database = dataBase();
     Q_Criterio = new db::Query(database, this);
     Q_Criterio->setObjectName(QStringLiteral("Q_Criterio"));
     QryTeste = new db::Query(database, this);

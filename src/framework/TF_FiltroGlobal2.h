@@ -12,7 +12,10 @@ class QScrollArea;
 class QToolButton;
 class QVBoxLayout;
 
-namespace zepra::db { class Query; }
+namespace zepra::db {
+class Database;
+class Query;
+} // namespace zepra::db
 
 namespace zepra::ui {
 class DBComboBox;
@@ -33,7 +36,7 @@ namespace zepra::framework {
 class TF_FiltroGlobal2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_FiltroGlobal2(QWidget *parent = nullptr);
+    explicit TF_FiltroGlobal2(db::Database &database, QWidget *parent = nullptr);
     ~TF_FiltroGlobal2() override;
 
     // The criteria store: the caller fills it before Filtro and reads it after.

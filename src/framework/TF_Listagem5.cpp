@@ -20,7 +20,7 @@ int toPixels(double mm)
 
 } // namespace
 
-TF_Listagem5::TF_Listagem5()
+TF_Listagem5::TF_Listagem5(db::Database *database) : TF_Relatorio_Default5(database)
 {
     QRBand2->height = report::pixelsToMm(66);
     QRImage1->rect = pixels(0, 0, 145, 61);
@@ -127,7 +127,7 @@ void TF_Listagem5::adicionaColuna(const QString &titulo, const QString &campo, i
 TF_EntryGrid5::ListingPrinter listagemPadrao()
 {
     return [](ui::DataGrid &grid, const QString &title, QWidget *browse) {
-        TF_Listagem5 listagem;
+        TF_Listagem5 listagem(grid.query() ? &grid.query()->database() : nullptr);
         listagem.CriaRelatorio(grid);
         listagem.QRLabel1->text = title;
         listagem.preview(browse);

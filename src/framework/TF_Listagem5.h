@@ -16,7 +16,7 @@ namespace zepra::framework {
 // landscape when the columns do not fit in portrait.
 class TF_Listagem5 : public TF_Relatorio_Default5 {
 public:
-    TF_Listagem5();
+    explicit TF_Listagem5(db::Database *database = nullptr);
 
     report::ReportBand *ColumnHeaderBand1 = nullptr;
     report::ReportBand *DetailBand1 = nullptr;

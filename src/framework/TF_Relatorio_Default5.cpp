@@ -34,7 +34,7 @@ QRectF TF_Relatorio_Default5::pixels(double left, double top, double width, doub
             report::pixelsToMm(height)};
 }
 
-TF_Relatorio_Default5::TF_Relatorio_Default5()
+TF_Relatorio_Default5::TF_Relatorio_Default5(db::Database *database) : m_database(database)
 {
     report::installFontSubstitutes();
     QuickRep.title = QStringLiteral("Visualização");
@@ -43,6 +43,8 @@ TF_Relatorio_Default5::TF_Relatorio_Default5()
     QuickRep.margins = QMarginsF(10, 10, 10, 10);
     QuickRep.font = report::reportFont(QStringLiteral("Arial"), 10);
     QuickRep.printIfEmpty = true;
+    if (database)
+        QuickRep.printMoment = [database] { return host::DataServidor(*database); };
     QuickRep.pageHeaderOnFirstPage = true;
     QuickRep.pageFooterOnLastPage = true;
 
@@ -104,11 +106,7 @@ void TF_Relatorio_Default5::carregaLogotipo()
         return;
     QRImage1Tag = 1;
     // Without a logo the header simply has no picture.
-    try {
-        QRImage1->image = host::LogotipoEmpresa();
-    } catch (...) {
-        QRImage1->image = QImage();
-    }
+    QRImage1->image = m_database ? host::LogotipoEmpresa(*m_database) : QImage();
 }
 
 void TF_Relatorio_Default5::preview(QWidget *parent)
@@ -121,9 +119,11 @@ report::ReportDocument generateReport(report::ReportLayout &report)
     report::ReportRenderer renderer(report);
     // The issue moment is the server's, like every date the user sees.
     QDateTime emissao;
-    try {
-        emissao = host::DataServidor();
-    } catch (...) {
+    if (report.printMoment) {
+        try {
+            emissao = report.printMoment();
+        } catch (...) {
+        }
     }
     renderer.setPrintMoment(emissao.isValid() ? emissao : QDateTime::currentDateTime());
     return renderer.render();

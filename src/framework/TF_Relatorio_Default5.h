@@ -8,6 +8,10 @@
 
 class QWidget;
 
+namespace zepra::db {
+class Database;
+}
+
 namespace zepra::framework {
 
 // The page frame every plain report shares: A4 with 10 mm margins, the
@@ -16,7 +20,9 @@ namespace zepra::framework {
 // and kept in millimetres by the layout.
 class TF_Relatorio_Default5 {
 public:
-    TF_Relatorio_Default5();
+    // database: where the logo and the issue moment come from; without one
+    // the header has no logo and the moment is the local clock's.
+    explicit TF_Relatorio_Default5(db::Database *database = nullptr);
     virtual ~TF_Relatorio_Default5() = default;
     TF_Relatorio_Default5(const TF_Relatorio_Default5 &) = delete;
     TF_Relatorio_Default5 &operator=(const TF_Relatorio_Default5 &) = delete;
@@ -49,10 +55,12 @@ protected:
 
 private:
     void carregaLogotipo();
+
+    db::Database *m_database;
 };
 
-// Lays the report out into pages; the issue-date items show the server's
-// moment, or the local one when the server cannot tell. What the report's
+// Lays the report out into pages; the issue-date items show the report's
+// print moment, or the local one when it cannot tell. What the report's
 // hooks raise propagates.
 report::ReportDocument generateReport(report::ReportLayout &report);
 

@@ -1,6 +1,5 @@
 #include "DatabaseRoutines.h"
 
-#include "DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -12,14 +11,6 @@ using db::DbError;
 using db::Query;
 
 namespace {
-
-Database &dataBase()
-{
-    Database *database = Database::byName(kDataBase);
-    if (!database)
-        throw DbError(QStringLiteral("O banco de dados \"%1\" não foi criado.").arg(kDataBase));
-    return *database;
-}
 
 void requireIdentifier(const QString &name)
 {
@@ -46,11 +37,11 @@ QString withoutEdgeControls(const QString &text)
 
 } // namespace
 
-QString NomeEmpresa(double codigoEmpresa)
+QString NomeEmpresa(Database &database, double codigoEmpresa)
 {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    Query query(dataBase());
+    Query query(database);
     query.sql() << QStringLiteral("select RAZAO_SOCIAL NOME from ZEPRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
     query.setParam(QStringLiteral("empresa"), codigoEmpresa);
     QString name = firstValue(query).toString();
@@ -60,10 +51,9 @@ QString NomeEmpresa(double codigoEmpresa)
     return name;
 }
 
-QImage LogotipoEmpresa()
+QImage LogotipoEmpresa(Database &database)
 {
     try {
-        Database &database = dataBase();
         Query query(database);
         query.sql() << QStringLiteral("SELECT LOGOTIPO FROM ZEPRA_FIS.EMPRESA")
                     << QStringLiteral(" WHERE CODIGO_EMPRESA = ")
@@ -78,9 +68,8 @@ QImage LogotipoEmpresa()
     }
 }
 
-QString UsuarioAtual()
+QString UsuarioAtual(Database &database)
 {
-    Database &database = dataBase();
     Query query(database);
     query.sql() << QStringLiteral("select %1 \"USER\"").arg(database.dialect().currentUser());
     return firstValue(query).toString();
@@ -98,10 +87,10 @@ QStringList BuscaValorSql(const QString &table, const QString &resultColumn, con
     return lines;
 }
 
-QVariant BuscaValor(const QString &table, const QString &resultColumn, const QString &keyColumn,
+QVariant BuscaValor(Database &database, const QString &table, const QString &resultColumn, const QString &keyColumn,
                     const QString &extraCondition, const QVariant &key)
 {
-    Query query(dataBase());
+    Query query(database);
     query.sql() = BuscaValorSql(table, resultColumn, keyColumn, extraCondition);
     // Keys travel as text and the server converts them; days keep their type.
     const int type = key.typeId();
@@ -110,17 +99,16 @@ QVariant BuscaValor(const QString &table, const QString &resultColumn, const QSt
     return firstValue(query);
 }
 
-QVariant ValorConfiguracao(const QString &column)
+QVariant ValorConfiguracao(Database &database, const QString &column)
 {
     requireIdentifier(column);
-    Query query(dataBase());
+    Query query(database);
     query.sql() << QStringLiteral("SELECT %1 FROM ZEPRA.CONFIG_ZEPRA").arg(column);
     return firstValue(query);
 }
 
-int EmpresaAtual()
+int EmpresaAtual(Database &database)
 {
-    Database &database = dataBase();
     Query query(database);
     query.sql() << QStringLiteral("select %1 EMPRESA")
                        .arg(database.dialect().routineCall(QStringLiteral("ZEPRA.PKG_ZEPRA.Get_Empresa")));
@@ -128,11 +116,10 @@ int EmpresaAtual()
     return company.isNull() ? 0 : int(company.toDouble());
 }
 
-double ProximoSequencial(const QString &sequence)
+double ProximoSequencial(Database &database, const QString &sequence)
 {
     const QString name = withoutEdgeControls(sequence);
     try {
-        Database &database = dataBase();
         Query query(database);
         query.sql() << QStringLiteral("SELECT %1 SEQUENCIAL").arg(database.dialect().nextValue(name));
         const QVariant value = firstValue(query);
@@ -144,9 +131,8 @@ double ProximoSequencial(const QString &sequence)
     }
 }
 
-QDateTime DataServidor()
+QDateTime DataServidor(Database &database)
 {
-    Database &database = dataBase();
     Query query(database);
     query.sql() << QStringLiteral("SELECT %1 \"Data\"").arg(database.dialect().serverDateTime());
     query.open();
@@ -182,10 +168,10 @@ QStringList InsereClausulaInSql(const QVariant &valor)
             QStringLiteral("VALUES ( :CHAVE , :DADOS )")};
 }
 
-void InsereClausulaIn(int chave, const QVariant &valor)
+void InsereClausulaIn(Database &database, int chave, const QVariant &valor)
 {
     const QStringList lines = InsereClausulaInSql(valor);
-    Query query(dataBase());
+    Query query(database);
     query.sql() = lines;
     query.setParam(QStringLiteral("CHAVE"), chave);
     // The value keeps its type: our engines convert no formatted texts.
@@ -194,9 +180,9 @@ void InsereClausulaIn(int chave, const QVariant &valor)
     query.execSql();
 }
 
-void ExcluiClausulaIn(int chave)
+void ExcluiClausulaIn(Database &database, int chave)
 {
-    Query query(dataBase());
+    Query query(database);
     query.sql() << QStringLiteral("DELETE FROM ZEPRA.CLAUSULA_IN WHERE CHAVE = :Chave");
     query.setParam(QStringLiteral("Chave"), chave);
     query.execSql();

@@ -165,7 +165,7 @@ const QByteArray &ImportRecording::fileContent()
 
 void ImportRecording::GravaExtrato()
 {
-    m_idExtratoBancario = host::ProximoSequencial(QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
+    m_idExtratoBancario = host::ProximoSequencial(m_database, QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
     const db::Dialect &dialect = m_database.dialect();
     PreparedStatement insert(
         m_database,

@@ -48,7 +48,7 @@ struct RecordingResult {
 // items of origin "A"; in one transaction that commits or rolls back as a
 // whole. The classified rows are those the run or the review's last
 // validation kept (ClassifiedRows), read a page at a time. Runs on the
-// shared connection, the database "Data_Base".
+// database given, the host's shared connection in the plug-in.
 class ImportRecording {
 public:
     // filePath: the file of the run, stored in every statement created.

@@ -56,7 +56,7 @@ struct HistoryEdit {
 // The review screen's engine (TF_ExtratoBancarioImportacaoExtrato without
 // its widgets): the staged entries day by day, the totals, the history
 // edit with the validation after it, and whether the run may be recorded.
-// Everything runs on the shared connection, the database "Data_Base".
+// Everything runs on the database given, the host's shared connection.
 class ImportReview {
 public:
     // bankCodeText: the bank as the header shows it (Lbl_Banco);

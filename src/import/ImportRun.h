@@ -45,7 +45,7 @@ struct ImportRunResult {
 // format's second pass, classify, validate, reconciled days, the existing
 // statement of the last day, the inconsistency list, hand over.
 //
-// It runs on the shared connection (the database "Data_Base"). Database
+// It runs on the database given (the host's shared connection). Database
 // failures are not caught: they leave as db::DbError with the transaction
 // open, for the next run to roll back.
 class ImportRun {

@@ -2,7 +2,6 @@
 
 #include "ImportSql.h"
 
-#include "src/host/DataBaseName.h"
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/db/Database.h"
 
@@ -12,13 +11,11 @@ namespace zepra::import {
 
 ReconciledDays::ReconciledDays(db::Database &database) : m_database(database)
 {
-    // The key list routines run on "Data_Base": so must every lookup here.
-    Q_ASSERT(db::Database::byName(host::kDataBase) == &database);
 }
 
 void ReconciledDays::clear()
 {
-    host::ExcluiClausulaIn(kChave);
+    host::ExcluiClausulaIn(m_database, kChave);
 }
 
 void ReconciledDays::VerificaExtratoConciliado(const std::optional<double> &sequencialContaCorrente,
@@ -57,7 +54,7 @@ QList<QDate> ReconciledDays::reconciledAmong(const std::optional<double> &sequen
 
 void ReconciledDays::add(const QDate &day)
 {
-    host::InsereClausulaIn(kChave, dayText(day));
+    host::InsereClausulaIn(m_database, kChave, dayText(day));
 }
 
 QString ReconciledDays::DiasConciliadosSql(const db::Dialect &dialect)

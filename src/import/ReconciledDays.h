@@ -16,8 +16,8 @@ namespace zepra::import {
 
 // The days of a run that already hold a reconciled statement of the run
 // account, kept as "dd/mm/yyyy" texts in the key list zepra.clausula_in under
-// key 7 (the shared routines InsereClausulaIn and ExcluiClausulaIn on the
-// database "Data_Base").
+// key 7 (the shared routines InsereClausulaIn and ExcluiClausulaIn, on the
+// database given).
 class ReconciledDays {
 public:
     static constexpr int kChave = 7;

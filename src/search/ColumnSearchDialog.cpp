@@ -3,7 +3,6 @@
 #include "WordSearchPanel.h"
 #include "src/framework/StatementSections.h"
 #include "src/framework/TitleClickSort.h"
-#include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -31,8 +30,8 @@ struct CloseOnExit {
 
 } // namespace
 
-ColumnSearchDialog::ColumnSearchDialog(const QStringList &operators, QWidget *parent)
-    : framework::TF_Global_Form5(parent)
+ColumnSearchDialog::ColumnSearchDialog(db::Database &database, const QStringList &operators, QWidget *parent)
+    : framework::TF_Global_Form5(parent), m_database(database)
 {
     // The user may widen the grid; the size stays between lookups.
     setSizeable(true);
@@ -88,16 +87,11 @@ void ColumnSearchDialog::addSearchMenu(QWidget *scope)
 
 db::Query &ColumnSearchDialog::queryOnDataBase()
 {
-    db::Database *database = db::Database::byName(host::kDataBase);
-    if (!database)
-        throw db::DbError(QStringLiteral("Banco de dados \"%1\" não encontrado.").arg(host::kDataBase));
-    if (!Query || m_queryDatabase != database) {
-        DBGrid1->setQuery(nullptr);
-        delete Query;
-        Query = new db::Query(*database, this);
+    db::Database &database = m_database.get();
+    if (!Query) {
+        Query = new db::Query(database, this);
         Query->setObjectName(QStringLiteral("Query"));
         Query->afterOpen = [this](db::Query &dataSet) { QueryAfterOpen(dataSet); };
-        m_queryDatabase = database;
         DBGrid1->setQuery(Query);
     }
     return *Query;

@@ -2,6 +2,7 @@
 
 #include "SearchStatement.h"
 #include "src/framework/TF_Global_Form5.h"
+#include "src/platform/db/DatabaseHandle.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -70,7 +71,7 @@ public:
 
 protected:
     // operators: the variant's ComboBox2 list, in order.
-    explicit ColumnSearchDialog(const QStringList &operators, QWidget *parent = nullptr);
+    ColumnSearchDialog(db::Database &database, const QStringList &operators, QWidget *parent = nullptr);
 
     // The lookup: frames and opens the statement (an error leaves before
     // the dialog shows), sets the controls for the style, shows the dialog
@@ -114,7 +115,7 @@ private:
     db::Query &queryOnDataBase();
     QVariant currentValue(int resultField) const;
 
-    QPointer<db::Database> m_queryDatabase;
+    db::DatabaseHandle m_database;
 };
 
 } // namespace zepra::search

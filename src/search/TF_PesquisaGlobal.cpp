@@ -1,7 +1,6 @@
 #include "TF_PesquisaGlobal.h"
 
 #include "ToggleTitleSort.h"
-#include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -51,7 +50,8 @@ void restoreParameters(db::Query &query, const ParameterValues &values)
 
 } // namespace
 
-TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : TF_Global_Form5(parent)
+TF_PesquisaGlobal::TF_PesquisaGlobal(db::Database &database, QWidget *parent)
+    : TF_Global_Form5(parent), m_database(database)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
     setSizeable(true);
@@ -136,15 +136,10 @@ TF_PesquisaGlobal::~TF_PesquisaGlobal() = default;
 
 db::Query &TF_PesquisaGlobal::Query()
 {
-    db::Database *database = db::Database::byName(host::kDataBase);
-    if (!database)
-        throw db::DbError(QStringLiteral("O banco de dados \"%1\" não foi criado.").arg(host::kDataBase));
-    if (!m_query || m_database != database) {
-        DBGrid1->setQuery(nullptr);
-        delete m_query;
-        m_query = new db::Query(*database, this);
+    db::Database &database = m_database.get();
+    if (!m_query) {
+        m_query = new db::Query(database, this);
         m_query->setObjectName(QStringLiteral("Query"));
-        m_database = database;
     }
     return *m_query;
 }

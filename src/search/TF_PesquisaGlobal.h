@@ -1,6 +1,7 @@
 #pragma once
 
 #include "src/framework/TF_Global_Form5.h"
+#include "src/platform/db/DatabaseHandle.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -34,12 +35,11 @@ namespace zepra::search {
 class TF_PesquisaGlobal : public framework::TF_Global_Form5 {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal(QWidget *parent = nullptr);
+    explicit TF_PesquisaGlobal(db::Database &database, QWidget *parent = nullptr);
     ~TF_PesquisaGlobal() override;
 
-    // The rows shown, on "Data_Base". The dialog is built before the
-    // database exists, so the query is made on first use (and made again
-    // when that database was replaced). Throws DbError with no database.
+    // The rows shown, on the dialog's database; made on first use. Throws
+    // DbError once that database is gone.
     db::Query &Query();
 
     int ResultField = 1;     // 1-based column returned by Open
@@ -95,7 +95,7 @@ private:
     // The typed word, trimmed and upper-cased, shaped by the search mode.
     QString wordSearchValue() const;
 
-    QPointer<db::Database> m_database;
+    db::DatabaseHandle m_database;
     db::Query *m_query = nullptr;
     QVariantList Results;
 };

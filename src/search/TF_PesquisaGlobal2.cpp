@@ -12,8 +12,8 @@
 
 namespace zepra::search {
 
-TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget *parent)
-    : ColumnSearchDialog({QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
+TF_PesquisaGlobal2::TF_PesquisaGlobal2(db::Database &database, QWidget *parent)
+    : ColumnSearchDialog(database, {QStringLiteral("Contendo"), QStringLiteral("Iniciado"), QStringLiteral("Finalizado"),
                           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
                           QStringLiteral(">="), QStringLiteral("<>")},
                          parent)

@@ -13,7 +13,7 @@ namespace zepra::search {
 class TF_PesquisaGlobal2 : public ColumnSearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal2(QWidget *parent = nullptr);
+    explicit TF_PesquisaGlobal2(db::Database &database, QWidget *parent = nullptr);
 
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style);
 

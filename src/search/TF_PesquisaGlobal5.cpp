@@ -19,8 +19,8 @@ const QString kRowId = QStringLiteral("ROWID");
 
 } // namespace
 
-TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
-    : ColumnSearchDialog({QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
+TF_PesquisaGlobal5::TF_PesquisaGlobal5(db::Database &database, QWidget *parent)
+    : ColumnSearchDialog(database, {QStringLiteral("Iniciado"), QStringLiteral("Finalizado"), QStringLiteral("Contendo"),
                           QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="), QStringLiteral(">"),
                           QStringLiteral(">="), QStringLiteral("<>")},
                          parent)

@@ -11,7 +11,7 @@ namespace zepra::search {
 class TF_PesquisaGlobal5 : public ColumnSearchDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal5(QWidget *parent = nullptr);
+    explicit TF_PesquisaGlobal5(db::Database &database, QWidget *parent = nullptr);
 
     // orderField: a column name to order by at first, or empty.
     QVariant Open(const QString &SQL, int ResultField, int DefaultField, int DefaultOperator, pgStyle Style,

@@ -2,7 +2,6 @@
 
 #include "WordSearchPanel.h"
 
-#include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
@@ -45,7 +44,8 @@ void onClick(Button *button, TF_PesquisaGlobal5Report *form, Handler handler)
 
 } // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : QDialog(parent), m_toolBar(this)
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(db::Database &database, QWidget *parent)
+    : QDialog(parent), m_toolBar(this), m_database(database)
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     resize(640, 440);
@@ -205,10 +205,7 @@ void TF_PesquisaGlobal5Report::prepare()
     chkAtivos->setVisible(!parametrosPesquisa.EscondeCheckAtivoInativo);
     chkInativos->setVisible(!parametrosPesquisa.EscondeCheckAtivoInativo);
 
-    db::Database *database = db::Database::byName(host::kDataBase);
-    if (!database)
-        throw db::DbError(QStringLiteral("Banco de dados %1 não encontrado.").arg(host::kDataBase));
-    m_query = std::make_unique<db::Query>(*database);
+    m_query = std::make_unique<db::Query>(m_database.get());
     // Ticks stay in the cache: nothing is ever written back.
     m_query->setCachedUpdates(true);
     // The current row is drawn apart: repaint when it moves.

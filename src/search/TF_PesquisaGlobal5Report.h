@@ -3,6 +3,7 @@
 #include "ReportSearchStatement.h"
 #include "TParametrosPesquisa.h"
 
+#include "src/platform/db/DatabaseHandle.h"
 #include "src/platform/ui/ToolBarLayout.h"
 
 #include <QDialog>
@@ -40,7 +41,7 @@ class WordSearchPanel;
 class TF_PesquisaGlobal5Report : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_PesquisaGlobal5Report(QWidget *parent = nullptr);
+    explicit TF_PesquisaGlobal5Report(db::Database &database, QWidget *parent = nullptr);
     ~TF_PesquisaGlobal5Report() override;
 
     TParametrosPesquisa parametrosPesquisa;
@@ -114,6 +115,7 @@ private:
     // current tick; the current row stays where it was.
     void changeTicks(const std::function<bool(bool)> &change);
 
+    db::DatabaseHandle m_database;
     std::unique_ptr<db::Query> m_query;
     ReportColumns m_columns;
     QString m_sql;

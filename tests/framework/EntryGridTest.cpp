@@ -26,7 +26,7 @@ namespace {
 // A list screen over the demo table, as a descendant writes one.
 class DemoBrowse : public TF_EntryGrid5 {
 public:
-    DemoBrowse()
+    explicit DemoBrowse(db::Database &database) : TF_EntryGrid5(database)
     {
         setWindowTitle(QStringLiteral("Cadastro de Demonstração"));
         MainTable->sql() = demo::browseSql();
@@ -149,7 +149,7 @@ class BrowseScreen : public ::testing::Test {
 protected:
     demo::Database data;
     demo::CapturedErrors errors;
-    DemoBrowse screen;
+    DemoBrowse screen{data.database};
 };
 
 TEST_F(BrowseScreen, RightsAreReadAtEveryShowAndDriveTheCommands)

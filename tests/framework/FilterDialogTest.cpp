@@ -144,7 +144,7 @@ protected:
 
 TEST_F(FilterDialog, OkAppliesTheCriteriaKeepingParametersAndOrder)
 {
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Filtro"));
     add(dialog, "E", "documento", "CONTENDO", QStringLiteral("D'Ouro"));
     add(dialog, "OU", "valor", "MAIOR", QStringLiteral("1000"));
@@ -167,7 +167,7 @@ TEST_F(FilterDialog, OkAppliesTheCriteriaKeepingParametersAndOrder)
 
 TEST_F(FilterDialog, CriterionComposedWithTheControls)
 {
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     whileShown(dialog, [&] {
         QTest::mouseClick(dialog.DBNavigator1Insert, Qt::LeftButton);
         db::Query &store = *dialog.Q_Criterio;
@@ -212,7 +212,7 @@ TEST_F(FilterDialog, CriterionComposedWithTheControls)
 
 TEST_F(FilterDialog, ValueBoxesFollowTheOperator)
 {
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     add(dialog, "E", "valor", "ENTRE", QStringLiteral("1"), QStringLiteral("2"));
     whileShown(dialog, [&] {
         db::Query &store = *dialog.Q_Criterio;
@@ -246,7 +246,7 @@ TEST_F(FilterDialog, ValueBoxesFollowTheOperator)
 TEST_F(FilterDialog, CancelLeavesTheTableAsItWas)
 {
     const QStringList before = MTable.sql();
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     add(dialog, "E", "valor", "MAIOR", QStringLiteral("1000"));
     whileShown(dialog, [&] { QTest::mouseClick(dialog.B_Cancela, Qt::LeftButton); });
     dialog.Filtro(MTable);
@@ -269,7 +269,7 @@ TEST_F(FilterDialog, RefusedCriteriaShowTheirMessageAndLeaveTheTable)
     };
     for (const auto &fill : cases) {
         dialogs.clear();
-        TF_FiltroGlobal2 dialog;
+        TF_FiltroGlobal2 dialog(database);
         fill(dialog);
         whileShown(dialog, [&] { QTest::mouseClick(dialog.B_OK, Qt::LeftButton); });
         dialog.Filtro(MTable);
@@ -290,7 +290,7 @@ TEST_F(FilterDialog, UnreadableDateEndsTheCommandQuietly)
                       .join(QLatin1Char('\n')));
     MTable.open();
     const QStringList before = MTable.sql();
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     add(dialog, "E", "data_movimento", "ENTRE", QStringLiteral("01/11/2026"), QStringLiteral("2026-11-30"));
     whileShown(dialog, [&] { QTest::mouseClick(dialog.B_OK, Qt::LeftButton); });
     EXPECT_THROW(dialog.Filtro(MTable), ui::SilentAbort);
@@ -305,7 +305,7 @@ TEST_F(FilterDialog, UnreadableDateEndsTheCommandQuietly)
 TEST_F(FilterDialog, CriterionWithoutFieldRaisesTheTablesError)
 {
     const QStringList before = MTable.sql();
-    TF_FiltroGlobal2 dialog;
+    TF_FiltroGlobal2 dialog(database);
     add(dialog, "E", "", "NULO");
     whileShown(dialog, [&] { QTest::mouseClick(dialog.B_OK, Qt::LeftButton); });
     EXPECT_THROW(dialog.Filtro(MTable), db::DbError);

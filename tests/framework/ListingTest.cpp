@@ -60,7 +60,7 @@ const Word *findWord(const std::vector<Word> &all, const QString &text)
 // A list screen over the demo table with a grid of the given kind.
 class Browse : public framework::TF_EntryGrid5 {
 public:
-    explicit Browse(ui::DataGrid::Kind kind)
+    Browse(db::Database &database, ui::DataGrid::Kind kind) : TF_EntryGrid5(database)
     {
         setWindowTitle(QStringLiteral("Cadastro Demo"));
         Grid = new ui::DataGrid(this, kind);
@@ -108,7 +108,7 @@ const QString kSelect = QStringLiteral("SELECT codigo, descricao FROM demo_cadas
 
 TEST_F(Listing, PrintsTitleColumnsRowsAndFooterInPortrait)
 {
-    Browse browse(ui::DataGrid::Kind::DbGrid);
+    Browse browse(db.database, ui::DataGrid::Kind::DbGrid);
     bind(browse, kSelect, {{QStringLiteral("codigo"), QStringLiteral("Código"), 80},
                            {QStringLiteral("descricao"), QStringLiteral("Descrição"), 300}});
 
@@ -151,7 +151,7 @@ TEST_F(Listing, PrintsTitleColumnsRowsAndFooterInPortrait)
 
 TEST_F(Listing, TooWideForPortraitTurnsLandscapeAndLeavesOutWhatStillDoesNotFit)
 {
-    Browse browse(ui::DataGrid::Kind::DbGrid);
+    Browse browse(db.database, ui::DataGrid::Kind::DbGrid);
     bind(browse,
          QStringLiteral("SELECT codigo, descricao, descricao AS longa, codigo AS fim FROM demo_cadastro ORDER BY codigo"),
          {{QStringLiteral("codigo"), QStringLiteral("Código"), 80},
@@ -185,10 +185,10 @@ TEST_F(Listing, LandscapeSwitchAtThePortraitBandWidth)
     } cases[] = {{608, QPageLayout::Portrait, 0}, {609, QPageLayout::Landscape, 328}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.secondWidth);
-        Browse browse(ui::DataGrid::Kind::DbGrid);
+        Browse browse(db.database, ui::DataGrid::Kind::DbGrid);
         bind(browse, kSelect, {{QStringLiteral("codigo"), QStringLiteral("Código"), 100},
                                {QStringLiteral("descricao"), QStringLiteral("Descrição"), c.secondWidth}});
-        TF_Listagem5 listagem;
+        TF_Listagem5 listagem(&db.database);
         listagem.CriaRelatorio(*browse.Grid);
         EXPECT_EQ(listagem.QuickRep.orientation, c.orientation);
         EXPECT_EQ(listagem.DetailBand1->items().size(), 2u);
@@ -209,11 +209,11 @@ TEST_F(Listing, GridKindDecidesHiddenColumnsAndTextAlignment)
                  {ui::DataGrid::Kind::BandedTableView, 1, Qt::AlignRight}};
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.kind));
-        Browse browse(c.kind);
+        Browse browse(db.database, c.kind);
         bind(browse, kSelect, {{QStringLiteral("codigo"), QStringLiteral("Código"), 80},
                                {QStringLiteral("descricao"), QStringLiteral("Descrição"), 300}});
         browse.Grid->setColumnHidden(0, true);
-        TF_Listagem5 listagem;
+        TF_Listagem5 listagem(&db.database);
         listagem.CriaRelatorio(*browse.Grid);
         ASSERT_EQ(listagem.DetailBand1->items().size(), c.columns);
         const report::ReportItem &texto = *listagem.DetailBand1->items().back();
@@ -229,8 +229,8 @@ TEST_F(Listing, GridKindDecidesHiddenColumnsAndTextAlignment)
 
 TEST_F(Listing, GridWithoutQueryGivesNoColumns)
 {
-    Browse browse(ui::DataGrid::Kind::DbGrid);
-    TF_Listagem5 listagem;
+    Browse browse(db.database, ui::DataGrid::Kind::DbGrid);
+    TF_Listagem5 listagem(&db.database);
     listagem.CriaRelatorio(*browse.Grid);
     EXPECT_EQ(listagem.QuickRep.dataSet, nullptr);
     EXPECT_TRUE(listagem.DetailBand1->items().empty());

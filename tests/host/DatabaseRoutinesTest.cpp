@@ -52,21 +52,21 @@ QString errorOf(const std::function<void()> &action)
 
 TEST_F(DatabaseRoutines, NomeEmpresaRaisesOnlyUnaccentedLetters)
 {
-    EXPECT_EQ(NomeEmpresa(0), "<Todas>");
-    EXPECT_EQ(NomeEmpresa(-1), "<Todas>");
-    EXPECT_EQ(NomeEmpresa(987654), "");
+    EXPECT_EQ(NomeEmpresa(database, 0), "<Todas>");
+    EXPECT_EQ(NomeEmpresa(database, -1), "<Todas>");
+    EXPECT_EQ(NomeEmpresa(database, 987654), "");
 
     db::Query update(database);
     update.setSql("UPDATE zepra_fis.empresa SET razao_social = :nome WHERE codigo_empresa = 1");
     update.setParam("nome", QString::fromUtf8("Padaria São João d'Ávila ltda"));
     update.execSql();
-    EXPECT_EQ(NomeEmpresa(1), QString::fromUtf8("PADARIA SãO JOãO D'ÁVILA LTDA"));
+    EXPECT_EQ(NomeEmpresa(database, 1), QString::fromUtf8("PADARIA SãO JOãO D'ÁVILA LTDA"));
 }
 
 TEST_F(DatabaseRoutines, EmpresaAtualAndLogotipoFollowTheSessionCompany)
 {
     setCompany(1);
-    EXPECT_EQ(EmpresaAtual(), 1);
+    EXPECT_EQ(EmpresaAtual(database), 1);
 
     QImage logo(4, 3, QImage::Format_RGB32);
     logo.fill(Qt::red);
@@ -77,13 +77,13 @@ TEST_F(DatabaseRoutines, EmpresaAtualAndLogotipoFollowTheSessionCompany)
     update.setSql("UPDATE zepra_fis.empresa SET logotipo = :logo WHERE codigo_empresa = 1");
     update.setParam("logo", png);
     update.execSql();
-    const QImage read = LogotipoEmpresa();
+    const QImage read = LogotipoEmpresa(database);
     ASSERT_FALSE(read.isNull());
     EXPECT_EQ(read.size(), QSize(4, 3));
 
     update.setSql("UPDATE zepra_fis.empresa SET logotipo = NULL WHERE codigo_empresa = 1");
     update.execSql();
-    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    EXPECT_TRUE(LogotipoEmpresa(database).isNull());
 }
 
 TEST_F(DatabaseRoutines, LogotipoNeverFailsEvenWithoutDatabase)
@@ -91,13 +91,13 @@ TEST_F(DatabaseRoutines, LogotipoNeverFailsEvenWithoutDatabase)
     // A query that cannot even connect yields no logo instead of an error.
     database.close();
     database.setParams(QStringList{"SERVER NAME=/nonexistent/folder"});
-    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    EXPECT_TRUE(LogotipoEmpresa(database).isNull());
 }
 
 TEST_F(DatabaseRoutines, UsuarioAtualAndDataServidor)
 {
-    EXPECT_FALSE(UsuarioAtual().isEmpty());
-    const QDateTime server = DataServidor();
+    EXPECT_FALSE(UsuarioAtual(database).isEmpty());
+    const QDateTime server = DataServidor(database);
     ASSERT_TRUE(server.isValid());
     EXPECT_LT(std::abs(server.secsTo(QDateTime::currentDateTime())), 120);
 }
@@ -110,11 +110,11 @@ TEST_F(DatabaseRoutines, BuscaValorBuildsOneOrTwoLinesAndFindsTheRow)
               (QStringList{"SELECT razao_social FROM zepra_fis.empresa WHERE codigo_empresa = :1",
                            "AND (codigo_empresa > 0)"}));
 
-    const QVariant name = BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "", 1.0);
+    const QVariant name = BuscaValor(database, "zepra_fis.empresa", "razao_social", "codigo_empresa", "", 1.0);
     EXPECT_EQ(name.toString(), scalar("SELECT razao_social FROM zepra_fis.empresa WHERE codigo_empresa = 1").toString());
-    EXPECT_TRUE(BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "1 = 0", 1.0).isNull());
-    EXPECT_TRUE(BuscaValor("zepra_fis.empresa", "razao_social", "codigo_empresa", "", 424242).isNull());
-    EXPECT_FALSE(errorOf([] { BuscaValor("zepra_fis.empresa; drop", "x", "y", "", 1); }).isEmpty());
+    EXPECT_TRUE(BuscaValor(database, "zepra_fis.empresa", "razao_social", "codigo_empresa", "1 = 0", 1.0).isNull());
+    EXPECT_TRUE(BuscaValor(database, "zepra_fis.empresa", "razao_social", "codigo_empresa", "", 424242).isNull());
+    EXPECT_FALSE(errorOf([&] { BuscaValor(database, "zepra_fis.empresa; drop", "x", "y", "", 1); }).isEmpty());
 }
 
 TEST_F(DatabaseRoutines, ValorConfiguracaoReadsTheSettingsRow)
@@ -126,17 +126,17 @@ TEST_F(DatabaseRoutines, ValorConfiguracaoReadsTheSettingsRow)
     probe.setSql("SELECT * FROM zepra.config_zepra");
     probe.open();
     ASSERT_GT(probe.fieldCount(), 0);
-    EXPECT_TRUE(ValorConfiguracao(probe.field(0).fieldName()).isNull());
+    EXPECT_TRUE(ValorConfiguracao(database, probe.field(0).fieldName()).isNull());
 }
 
 TEST_F(DatabaseRoutines, ProximoSequencialAdvancesAndNamesAMissingSequence)
 {
-    const double first = ProximoSequencial("  zepra_fin.sq_extrato_bancario\t");
-    const double second = ProximoSequencial("zepra_fin.sq_extrato_bancario");
+    const double first = ProximoSequencial(database, "  zepra_fin.sq_extrato_bancario\t");
+    const double second = ProximoSequencial(database, "zepra_fin.sq_extrato_bancario");
     EXPECT_EQ(second, first + 1);
-    EXPECT_EQ(errorOf([] { ProximoSequencial(" zepra_fin.sq_nao_existe "); }),
+    EXPECT_EQ(errorOf([&] { ProximoSequencial(database, " zepra_fin.sq_nao_existe "); }),
               QString::fromUtf8("Sequence zepra_fin.sq_nao_existe não existe!"));
-    EXPECT_EQ(errorOf([] { ProximoSequencial("x'; drop table y"); }),
+    EXPECT_EQ(errorOf([&] { ProximoSequencial(database, "x'; drop table y"); }),
               QString::fromUtf8("Sequence x'; drop table y não existe!"));
 }
 
@@ -146,14 +146,14 @@ TEST_F(DatabaseRoutines, ClausulaInTakesNumbersDaysAndTexts)
     EXPECT_EQ(InsereClausulaInSql(1.5).at(1), "NUMERO ) ");
     EXPECT_EQ(InsereClausulaInSql(QString("x")).at(1), "CARACTER ) ");
     for (const QVariant &bad : {QVariant(true), QVariant(), QVariant(qint64(5)), QVariant(QByteArray("x"))})
-        EXPECT_EQ(errorOf([&] { InsereClausulaIn(7, bad); }), QString::fromUtf8("Tipo de dado inválido!"))
+        EXPECT_EQ(errorOf([&] { InsereClausulaIn(database, 7, bad); }), QString::fromUtf8("Tipo de dado inválido!"))
             << bad.typeName();
 
-    InsereClausulaIn(7, QDate(2026, 11, 3));
-    InsereClausulaIn(7, QDate(2026, 11, 4));
-    InsereClausulaIn(7, 12.0);
-    InsereClausulaIn(7, QString("O'Brien"));
-    InsereClausulaIn(8, 1);
+    InsereClausulaIn(database, 7, QDate(2026, 11, 3));
+    InsereClausulaIn(database, 7, QDate(2026, 11, 4));
+    InsereClausulaIn(database, 7, 12.0);
+    InsereClausulaIn(database, 7, QString("O'Brien"));
+    InsereClausulaIn(database, 8, 1);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7 AND data IS NOT NULL").toInt(), 2);
     EXPECT_EQ(scalar("SELECT numero FROM zepra.clausula_in WHERE chave = 7 AND numero IS NOT NULL").toDouble(), 12.0);
     EXPECT_EQ(scalar("SELECT caracter FROM zepra.clausula_in WHERE chave = 7 AND caracter IS NOT NULL").toString(),
@@ -163,7 +163,7 @@ TEST_F(DatabaseRoutines, ClausulaInTakesNumbersDaysAndTexts)
     days.open();
     EXPECT_EQ(days.field(0).asDate(), QDate(2026, 11, 3));
 
-    ExcluiClausulaIn(7);
+    ExcluiClausulaIn(database, 7);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7").toInt(), 0);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 8").toInt(), 1);
 }

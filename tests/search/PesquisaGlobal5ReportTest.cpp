@@ -105,7 +105,7 @@ protected:
     db::Database database{host::kDataBase};
     ui::ScriptedDialogs dialogs;
     QStringList errors;
-    TF_PesquisaGlobal5Report dialog;
+    TF_PesquisaGlobal5Report dialog{database};
 };
 
 } // namespace

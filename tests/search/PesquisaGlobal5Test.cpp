@@ -110,7 +110,7 @@ protected:
         return dialog.Open(kClientes, 1, defaultField, defaultOperator, pgStyle::pgWordSearch, orderField);
     }
 
-    TF_PesquisaGlobal5 dialog;
+    TF_PesquisaGlobal5 dialog{database};
 };
 
 TEST_F(PesquisaGlobal5, ApostropheNameIsFoundAndASingleHitIsAccepted)
@@ -391,7 +391,7 @@ TEST_F(PesquisaGlobal5, OpenErrorLeavesBeforeShowing)
 // single hit waits for the user, and a ROWID column is an ordinary one.
 class PesquisaGlobal2 : public CustomerRows {
 protected:
-    TF_PesquisaGlobal2 dialog;
+    TF_PesquisaGlobal2 dialog{database};
 };
 
 TEST_F(PesquisaGlobal2, EnterInTheBandSearchesAndTheUserAccepts)

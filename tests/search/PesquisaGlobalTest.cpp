@@ -143,7 +143,7 @@ protected:
     TestDatabase testDb;
     db::Database database{host::kDataBase};
     ui::ScriptedDialogs dialogs;
-    TF_PesquisaGlobal dialog;
+    TF_PesquisaGlobal dialog{database};
 };
 
 TEST_F(PesquisaGlobal, WordSearchGivesTheShapedWordToTheStatement)

@@ -2,6 +2,7 @@
 
 #include "ReportBand.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -38,6 +39,9 @@ public:
 
     // Runs once each time the report is generated, before the first band.
     std::function<void(ReportLayout &)> beforePrint;
+    // The issue moment the report prints (the server's, in the library);
+    // when empty or failing, the local clock's.
+    std::function<QDateTime()> printMoment;
 
     ReportBand &addBand(ReportBand::Kind kind, double heightMm);
     const std::vector<std::unique_ptr<ReportBand>> &bands() const { return m_bands; }

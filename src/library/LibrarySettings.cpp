@@ -1,0 +1,84 @@
+#include "LibrarySettings.h"
+
+#include "IniFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <dlfcn.h>
+#include <stdexcept>
+
+namespace zepra::library {
+namespace {
+
+const char kFileName[] = "zepra_extrato.ini";
+
+// Any address inside this module will do for dladdr.
+void moduleAnchor() {}
+
+QString nameOf(const QString &line)
+{
+    return line.left(line.indexOf(QLatin1Char('='))).trimmed();
+}
+
+} // namespace
+
+QString LibrarySettings::defaultPath()
+{
+    Dl_info info{};
+    QString folder;
+    if (dladdr(reinterpret_cast<void *>(&moduleAnchor), &info) != 0 && info.dli_fname) {
+        const QFileInfo module(QString::fromLocal8Bit(info.dli_fname));
+        if (module.isAbsolute())
+            folder = module.absolutePath();
+    }
+    // Linked into a program instead of the library: the program's folder.
+    if (folder.isEmpty())
+        folder = QCoreApplication::applicationDirPath();
+    return QDir(folder).filePath(QString::fromLatin1(kFileName));
+}
+
+LibrarySettings LibrarySettings::read(const QString &path)
+{
+    LibrarySettings settings;
+    const std::optional<IniFile> ini = IniFile::read(path);
+    if (!ini)
+        return settings;
+    const auto fail = [&path](const QString &why) {
+        throw std::runtime_error(
+            QStringLiteral("Arquivo de configuração \"%1\" inválido: %2.").arg(path, why).toStdString());
+    };
+    if (!ini->errors.isEmpty())
+        fail(ini->errors.first());
+    if (const IniFile::Section *database = ini->section(QStringLiteral("Database"))) {
+        for (const IniFile::Entry &entry : database->entries) {
+            // The value is never quoted back: it may be the very secret.
+            if (entry.key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+                fail(QStringLiteral("linha %1: senhas não ficam neste arquivo (use o arquivo de senhas ou o "
+                                    "serviço do PostgreSQL)")
+                         .arg(entry.line));
+            settings.databaseParams << entry.key + QLatin1Char('=') + entry.value;
+        }
+    }
+    return settings;
+}
+
+QStringList LibrarySettings::applyTo(QStringList params) const
+{
+    for (const QString &setting : databaseParams) {
+        const QString name = nameOf(setting);
+        bool replaced = false;
+        for (QString &line : params) {
+            if (nameOf(line).compare(name, Qt::CaseInsensitive) == 0) {
+                line = setting;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced)
+            params << setting;
+    }
+    return params;
+}
+
+} // namespace zepra::library

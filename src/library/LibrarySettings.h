@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zepra::library {
+
+// Deployment settings of the plug-in, from "zepra_extrato.ini" next to the
+// library. Its [Database] section holds parameters of the database
+// "Data_Base" for a connection of the library's own, one "NAME=value" per
+// line, e.g. "SERVER NAME=postgresql:service=zepra" and "USER NAME=zepra".
+// Passwords never go there: PostgreSQL finds them through its service and
+// password files.
+class LibrarySettings {
+public:
+    // zepra_extrato.ini in the folder of the module that holds this code.
+    static QString defaultPath();
+
+    // No file: no settings. Throws std::runtime_error when the file cannot
+    // be read, has a malformed line or holds a password.
+    static LibrarySettings read(const QString &path);
+
+    // "NAME=value" lines of [Database], in file order.
+    QStringList databaseParams;
+
+    // params with each setting replacing the line of the same name
+    // (compared without letter case) or, when there is none, appended.
+    QStringList applyTo(QStringList params) const;
+};
+
+} // namespace zepra::library
