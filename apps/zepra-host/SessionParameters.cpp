@@ -20,23 +20,17 @@ const QString SessionParameters::prefix = QStringLiteral("*BDE*");
 
 namespace {
 
-QString errorText(const QSqlError &error)
-{
-    const QString database = error.databaseText().trimmed();
-    return database.isEmpty() ? error.text().trimmed() : database;
-}
-
 void run(QSqlQuery &query)
 {
     if (!query.exec())
-        throw db::DbError(errorText(query.lastError()));
+        throw db::DbError::from(query.lastError());
 }
 
 void run(const QSqlDatabase &connection, const QString &statement)
 {
     QSqlQuery query(connection);
     if (!query.exec(statement))
-        throw db::DbError(errorText(query.lastError()));
+        throw db::DbError::from(query.lastError());
 }
 
 std::unique_ptr<db::Dialect> dialectOf(const QSqlDatabase &connection)
@@ -120,7 +114,7 @@ QString sessionUser(const QSqlDatabase &connection)
 {
     QSqlQuery query(connection);
     if (!query.exec(QStringLiteral("SELECT ") + dialectOf(connection)->currentUser()) || !query.next())
-        throw db::DbError(errorText(query.lastError()));
+        throw db::DbError::from(query.lastError());
     return query.value(0).toString();
 }
 

@@ -24,6 +24,7 @@
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -189,15 +190,15 @@ struct Account {
 std::optional<Account> findAccount(db::Database &database, double sequencialContaCorrente)
 {
     std::optional<Account> account;
-    forEachRow(database,
-               QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
-                              "  FROM zepra_fin.conta_corrente c\n"
-                              "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
-                              " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
-                              "   AND c.ativa = 'S'"),
-               {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
-                   account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
-               });
+    db::forEachRow(database,
+                   QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
+                                  "  FROM zepra_fin.conta_corrente c\n"
+                                  "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
+                                  " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
+                                  "   AND c.ativa = 'S'"),
+                   {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
+                       account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
+                   });
     return account;
 }
 

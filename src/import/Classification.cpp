@@ -4,6 +4,7 @@
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <algorithm>
 
@@ -194,7 +195,7 @@ QString Classification::sql(const db::Dialect &dialect)
 std::vector<ClassifiedRow> Classification::run(db::Database &database)
 {
     std::vector<ClassifiedRow> rows;
-    forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
+    db::forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
     return rows;
 }
 
@@ -214,8 +215,8 @@ void ClassifiedRows::ensureTable()
         m_database.execute(QStringLiteral("SAVEPOINT ") + savepoint);
     bool exists = true;
     try {
-        forEachRow(m_database, QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(QLatin1String(kTable)), {},
-                   [](const QSqlQuery &) {});
+        db::forEachRow(m_database, QStringLiteral("SELECT 1 FROM %1 WHERE 1 = 0").arg(QLatin1String(kTable)), {},
+                       [](const QSqlQuery &) {});
     } catch (const db::DbError &) {
         exists = false;
     }
@@ -252,8 +253,8 @@ int ClassifiedRows::count()
 {
     ensureTable();
     int count = 0;
-    forEachRow(m_database, QStringLiteral("SELECT MAX(seq) FROM ") + QLatin1String(kTable), {},
-               [&count](const QSqlQuery &q) { count = q.value(0).toInt(); });
+    db::forEachRow(m_database, QStringLiteral("SELECT MAX(seq) FROM ") + QLatin1String(kTable), {},
+                   [&count](const QSqlQuery &q) { count = q.value(0).toInt(); });
     return count;
 }
 
@@ -262,11 +263,11 @@ std::vector<ClassifiedRow> ClassifiedRows::page(int first, int last)
     ensureTable();
     std::vector<ClassifiedRow> rows;
     rows.reserve(std::max(last - first + 1, 0));
-    forEachRow(m_database,
-               QStringLiteral("SELECT %1\n  FROM %2\n WHERE seq >= :primeiro AND seq <= :ultimo\n ORDER BY seq")
-                   .arg(QLatin1String(kColumns), QLatin1String(kTable)),
-               {{QStringLiteral("primeiro"), first}, {QStringLiteral("ultimo"), last}},
-               [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT %1\n  FROM %2\n WHERE seq >= :primeiro AND seq <= :ultimo\n ORDER BY seq")
+                       .arg(QLatin1String(kColumns), QLatin1String(kTable)),
+                   {{QStringLiteral("primeiro"), first}, {QStringLiteral("ultimo"), last}},
+                   [&rows](const QSqlQuery &q) { rows.push_back(rowOf(q)); });
     return rows;
 }
 

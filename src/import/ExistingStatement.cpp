@@ -1,6 +1,7 @@
 #include "ExistingStatement.h"
 
 #include "ImportSql.h"
+#include "src/platform/db/PreparedStatement.h"
 
 namespace zepra::import {
 
@@ -16,13 +17,13 @@ std::optional<double> ExistingStatement::find(db::Database &database,
                                               const std::optional<double> &sequencialContaCorrente, const QDate &day)
 {
     std::optional<double> id;
-    forEachRow(database, sql(),
-               {{QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)},
-                {QStringLiteral("data_movimento"), day}},
-               [&id](const QSqlQuery &row) {
-                   if (!id)
-                       id = numberOf(row.value(0));
-               });
+    db::forEachRow(database, sql(),
+                   {{QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)},
+                    {QStringLiteral("data_movimento"), day}},
+                   [&id](const QSqlQuery &row) {
+                       if (!id)
+                           id = numberOf(row.value(0));
+                   });
     return id;
 }
 

@@ -12,6 +12,7 @@
 #include "src/import/readers/TextDecoding.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <QFile>
 #include <QSqlRecord>
@@ -128,19 +129,19 @@ void ImportRecording::LocalizaExtrato(const QDate &day)
 {
     std::optional<double> id;
     bool conciliado = false;
-    forEachRow(m_database,
-               QStringLiteral("SELECT E.* FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                              " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
-                              "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-               {{QStringLiteral("data_movimento"), day},
-                {QStringLiteral("sequencial_conta_corrente"), m_sequencialContaCorrente}},
-               [&id, &conciliado](const QSqlQuery &row) {
-                   if (id)
-                       return;
-                   const QSqlRecord record = row.record();
-                   id = numberOf(row.value(record.indexOf(QStringLiteral("id_extrato_bancario"))));
-                   conciliado = row.value(record.indexOf(QStringLiteral("situacao"))).toString() == QLatin1String("C");
-               });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT E.* FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                                  " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
+                                  "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+                   {{QStringLiteral("data_movimento"), day},
+                    {QStringLiteral("sequencial_conta_corrente"), m_sequencialContaCorrente}},
+                   [&id, &conciliado](const QSqlQuery &row) {
+                       if (id)
+                           return;
+                       const QSqlRecord record = row.record();
+                       id = numberOf(row.value(record.indexOf(QStringLiteral("id_extrato_bancario"))));
+                       conciliado = row.value(record.indexOf(QStringLiteral("situacao"))).toString() == QLatin1String("C");
+                   });
     m_conciliado = conciliado;
     if (!id) {
         GravaExtrato();
@@ -167,7 +168,7 @@ void ImportRecording::GravaExtrato()
 {
     m_idExtratoBancario = host::ProximoSequencial(m_database, QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
     const db::Dialect &dialect = m_database.dialect();
-    PreparedStatement insert(
+    db::PreparedStatement insert(
         m_database,
         QStringLiteral("INSERT INTO ZEPRA_FIN.EXTRATO_BANCARIO\n"
                        "  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO, SITUACAO, ORIGEM)\n"
@@ -179,9 +180,9 @@ void ImportRecording::GravaExtrato()
     insert.exec();
 
     // Every statement of the run keeps its own copy of the whole file.
-    PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
-                                                        "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
-                                                        " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
+    db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                                                            "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
+                                                            " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
     attach.setParam(QStringLiteral("ARQUIVO"), fileContent());
     attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
     attach.exec();
@@ -193,7 +194,7 @@ void ImportRecording::GravaItem(const ClassifiedRow &row)
 {
     if (!m_itemInsert) {
         const db::Dialect &dialect = m_database.dialect();
-        m_itemInsert = std::make_unique<PreparedStatement>(
+        m_itemInsert = std::make_unique<db::PreparedStatement>(
             m_database,
             QStringLiteral("INSERT INTO ZEPRA_FIN.EXTRATO_BANCARIO_ITEM\n"
                        "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
@@ -203,7 +204,7 @@ void ImportRecording::GravaItem(const ClassifiedRow &row)
             .arg(dialect.nextValue(QStringLiteral("zepra_fin.sq_extrato_bancario_item")),
                  dialect.roundMoney(QStringLiteral(":VALOR"))));
     }
-    PreparedStatement &insert = *m_itemInsert;
+    db::PreparedStatement &insert = *m_itemInsert;
     // A missing commitment or cost object reads as 0, and 0 is stored as null.
     auto zeroAsNull = [](const std::optional<double> &code) {
         return code.value_or(0) == 0 ? numberValue(std::nullopt) : QVariant(*code);

@@ -13,11 +13,10 @@
 
 namespace zepra::db {
 class Database;
+class PreparedStatement;
 }
 
 namespace zepra::import {
-
-class PreparedStatement;
 
 // One statement the recording put items into.
 struct RecordedStatement {
@@ -82,7 +81,7 @@ private:
     db::Database &m_database;
     QString m_filePath;
     std::optional<QByteArray> m_file;
-    std::unique_ptr<PreparedStatement> m_itemInsert; // one per recording, reused for every item
+    std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
 
     // The statement being written to.
     double m_sequencialContaCorrente = 0;

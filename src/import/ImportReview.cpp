@@ -8,6 +8,7 @@
 #include "Validation.h"
 
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 
 namespace zepra::import {
 
@@ -81,7 +82,7 @@ QString ImportReview::movimentoSql()
 std::vector<ReviewEntry> ImportReview::AbreMovimento(const QDate &day)
 {
     std::vector<ReviewEntry> entries;
-    forEachRow(m_database, movimentoSql(), {{QStringLiteral("data_movimento"), day}}, [&entries](const QSqlQuery &q) {
+    db::forEachRow(m_database, movimentoSql(), {{QStringLiteral("data_movimento"), day}}, [&entries](const QSqlQuery &q) {
         ReviewEntry entry;
         entry.banco = numberOf(q.value(0)).value_or(0);
         entry.conta = numberOf(q.value(1)).value_or(0);
@@ -109,7 +110,7 @@ QString ImportReview::totalSql()
 ReviewTotals ImportReview::totals()
 {
     ReviewTotals totals;
-    forEachRow(m_database, totalSql(), {}, [&totals](const QSqlQuery &q) {
+    db::forEachRow(m_database, totalSql(), {}, [&totals](const QSqlQuery &q) {
         totals.totalDebito = numberOf(q.value(0)).value_or(0);
         totals.totalCredito = numberOf(q.value(1)).value_or(0);
         totals.qtdeLancamento = q.value(2).toInt();
@@ -130,10 +131,10 @@ int ImportReview::applyHistoryEdit(const HistoryEdit &edit)
         m_database.startTransaction();
     int changed = 0;
     try {
-        forEachRow(m_database,
-                   QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario") + QLatin1String(kEditedRows),
-                   params, [&changed](const QSqlQuery &q) { changed = q.value(0).toInt(); });
-        PreparedStatement update(m_database, historyEditSql());
+        db::forEachRow(m_database,
+                       QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario") + QLatin1String(kEditedRows),
+                       params, [&changed](const QSqlQuery &q) { changed = q.value(0).toInt(); });
+        db::PreparedStatement update(m_database, historyEditSql());
         for (auto it = params.constBegin(); it != params.constEnd(); ++it)
             update.setParam(it.key(), it.value());
         update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));

@@ -1,8 +1,7 @@
 #include "Inconsistencies.h"
 
-#include "ImportSql.h"
-
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 
 namespace zepra::import {
 
@@ -48,7 +47,7 @@ QString Inconsistencies::sql(const db::Dialect &dialect)
 QList<Inconsistency> Inconsistencies::list(db::Database &database)
 {
     QList<Inconsistency> rows;
-    forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &row) {
+    db::forEachRow(database, sql(database.dialect()), {}, [&rows](const QSqlQuery &row) {
         rows.append({row.value(0).toString(), row.value(1).toString(), row.value(2).toString()});
     });
     return rows;

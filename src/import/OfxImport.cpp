@@ -5,6 +5,7 @@
 #include "src/host/TextRoutines.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Dialect.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -73,16 +74,16 @@ ImportMessage OfxImport::noDataMessage(int rowsStaged) const
 OfxImport::FormatoConta OfxImport::formatoConta(db::Database &database, double sequencialContaCorrente)
 {
     FormatoConta formato;
-    forEachRow(database,
-               QStringLiteral("SELECT C.FORMATO_CONTA_ARQUIVO_OFX,\n"
-                              "       COALESCE(C.POSICAO_FINAL_TAG_MEMO_OFX, 0) POSICAO_FINAL_TAG_MEMO_OFX\n"
-                              "  FROM ZEPRA_FIN.CONTA_CORRENTE C\n"
-                              " WHERE C.SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQUENCIAL_CONTA_CORRENTE AS NUMERIC)"),
-               {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}},
-               [&formato](const QSqlQuery &row) {
-                   formato.formato = row.value(0).toString();
-                   formato.posFinalMemo = int(row.value(1).toDouble());
-               });
+    db::forEachRow(database,
+                   QStringLiteral("SELECT C.FORMATO_CONTA_ARQUIVO_OFX,\n"
+                                  "       COALESCE(C.POSICAO_FINAL_TAG_MEMO_OFX, 0) POSICAO_FINAL_TAG_MEMO_OFX\n"
+                                  "  FROM ZEPRA_FIN.CONTA_CORRENTE C\n"
+                                  " WHERE C.SEQUENCIAL_CONTA_CORRENTE = CAST(:SEQUENCIAL_CONTA_CORRENTE AS NUMERIC)"),
+                   {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}},
+                   [&formato](const QSqlQuery &row) {
+                       formato.formato = row.value(0).toString();
+                       formato.posFinalMemo = int(row.value(1).toDouble());
+                   });
     return formato;
 }
 
@@ -104,11 +105,11 @@ std::optional<QString> OfxImport::tipoEspecie(const QString &codigo)
     if (cached != m_tipos.constEnd())
         return *cached;
     std::optional<QString> tipo;
-    forEachRow(m_database,
-               QStringLiteral("SELECT TIPO FROM ZEPRA_FIN.ESPECIE_MOVIMENTO"
-                              " WHERE CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO"),
-               {{QStringLiteral("codigo_especie_movimento"), codigo}},
-               [&tipo](const QSqlQuery &row) { tipo = row.value(0).toString(); });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT TIPO FROM ZEPRA_FIN.ESPECIE_MOVIMENTO"
+                                  " WHERE CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO"),
+                   {{QStringLiteral("codigo_especie_movimento"), codigo}},
+                   [&tipo](const QSqlQuery &row) { tipo = row.value(0).toString(); });
     m_tipos.insert(codigo, tipo);
     return tipo;
 }
@@ -166,18 +167,18 @@ std::optional<double> OfxImport::contaPreLookup(const QString &conta1, const QSt
     if (!first && !second)
         return std::nullopt;
     std::optional<double> numero;
-    forEachRow(m_database,
-               QStringLiteral("SELECT cc.numero_conta\n"
-                              "  FROM zepra_fin.conta_corrente cc\n"
-                              "  JOIN zepra_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia\n"
-                              " WHERE cc.numero_conta = CAST(:CONTA1 AS NUMERIC)\n"
-                              "    OR cc.numero_conta = CAST(:CONTA2 AS NUMERIC)\n"
-                              " ORDER BY cc.sequencial_conta_corrente"),
-               {{QStringLiteral("conta1"), numberValue(first)}, {QStringLiteral("conta2"), numberValue(second)}},
-               [&numero](const QSqlQuery &row) {
-                   if (!numero)
-                       numero = numberOf(row.value(0));
-               });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT cc.numero_conta\n"
+                                  "  FROM zepra_fin.conta_corrente cc\n"
+                                  "  JOIN zepra_fin.agencia ag ON ag.sequencial_agencia = cc.sequencial_agencia\n"
+                                  " WHERE cc.numero_conta = CAST(:CONTA1 AS NUMERIC)\n"
+                                  "    OR cc.numero_conta = CAST(:CONTA2 AS NUMERIC)\n"
+                                  " ORDER BY cc.sequencial_conta_corrente"),
+                   {{QStringLiteral("conta1"), numberValue(first)}, {QStringLiteral("conta2"), numberValue(second)}},
+                   [&numero](const QSqlQuery &row) {
+                       if (!numero)
+                           numero = numberOf(row.value(0));
+                   });
     return numero;
 }
 
@@ -235,21 +236,21 @@ std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &
     const std::optional<double> sequencialAgencia =
         context.sequencial_agencia != 0 ? std::optional<double>(context.sequencial_agencia) : std::nullopt;
     bool found = false;
-    forEachRow(m_database, sql,
-               {{QStringLiteral("codigo_banco"), m_banco},
-                {QStringLiteral("numero_conta"), key->numeroConta},
-                {QStringLiteral("digito_conta"), textValue(key->digitoConta)},
-                {QStringLiteral("sequencial_agencia"), numberValue(sequencialAgencia)},
-                {QStringLiteral("agencia_conta"), textValue(key->agenciaConta)}},
-               [this, &found](const QSqlQuery &row) {
-                   if (found)
-                       return;
-                   found = true;
-                   m_account.agencia = numberOf(row.value(0));
-                   m_account.digitoAgencia = textOf(row.value(1));
-                   m_account.digitoConta = textOf(row.value(2));
-                   m_account.conta = numberOf(row.value(3)).value_or(0);
-               });
+    db::forEachRow(m_database, sql,
+                   {{QStringLiteral("codigo_banco"), m_banco},
+                    {QStringLiteral("numero_conta"), key->numeroConta},
+                    {QStringLiteral("digito_conta"), textValue(key->digitoConta)},
+                    {QStringLiteral("sequencial_agencia"), numberValue(sequencialAgencia)},
+                    {QStringLiteral("agencia_conta"), textValue(key->agenciaConta)}},
+                   [this, &found](const QSqlQuery &row) {
+                       if (found)
+                           return;
+                       found = true;
+                       m_account.agencia = numberOf(row.value(0));
+                       m_account.digitoAgencia = textOf(row.value(1));
+                       m_account.digitoConta = textOf(row.value(2));
+                       m_account.conta = numberOf(row.value(3)).value_or(0);
+                   });
 
     if (std::fabs(m_account.conta) >= kContaLimit)
         return ImportMessage::error(

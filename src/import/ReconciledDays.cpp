@@ -4,6 +4,7 @@
 
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <QSet>
 
@@ -22,13 +23,13 @@ void ReconciledDays::VerificaExtratoConciliado(const std::optional<double> &sequ
                                                const QDate &day)
 {
     bool reconciled = false;
-    forEachRow(m_database,
-               QStringLiteral("SELECT E.SITUACAO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                              " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
-                              "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-               {{QStringLiteral("data_movimento"), day},
-                {QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)}},
-               [&reconciled](const QSqlQuery &row) { reconciled = row.value(0).toString() == QLatin1String("C"); });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT E.SITUACAO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                                  " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
+                                  "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
+                   {{QStringLiteral("data_movimento"), day},
+                    {QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)}},
+                   [&reconciled](const QSqlQuery &row) { reconciled = row.value(0).toString() == QLatin1String("C"); });
     if (reconciled)
         add(day);
 }
@@ -37,13 +38,13 @@ QList<QDate> ReconciledDays::reconciledAmong(const std::optional<double> &sequen
                                              const QList<QDate> &days)
 {
     QSet<QDate> reconciled;
-    forEachRow(m_database,
-               QStringLiteral("SELECT E.DATA_MOVIMENTO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                              " WHERE E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
-                              "   AND E.SITUACAO = 'C'\n"
-                              "   AND E.DATA_MOVIMENTO IN (SELECT T.DATA_LANCAMENTO FROM ZEPRA_FIN.TEMP_EXTRATO_BANCARIO T)"),
-               {{QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)}},
-               [&reconciled](const QSqlQuery &row) { reconciled.insert(dayOf(row.value(0))); });
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT E.DATA_MOVIMENTO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                                  " WHERE E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
+                                  "   AND E.SITUACAO = 'C'\n"
+                                  "   AND E.DATA_MOVIMENTO IN (SELECT T.DATA_LANCAMENTO FROM ZEPRA_FIN.TEMP_EXTRATO_BANCARIO T)"),
+                   {{QStringLiteral("sequencial_conta_corrente"), numberValue(sequencialContaCorrente)}},
+                   [&reconciled](const QSqlQuery &row) { reconciled.insert(dayOf(row.value(0))); });
     QList<QDate> found;
     for (const QDate &day : days) {
         if (reconciled.contains(day) && !found.contains(day))
@@ -71,8 +72,8 @@ QString ReconciledDays::DiasConciliadosSql(const db::Dialect &dialect)
 ReconciledDays::Dias ReconciledDays::DiasConciliados()
 {
     QStringList days;
-    forEachRow(m_database, DiasConciliadosSql(m_database.dialect()), {},
-               [&days](const QSqlQuery &row) { days.append(row.value(0).toString()); });
+    db::forEachRow(m_database, DiasConciliadosSql(m_database.dialect()), {},
+                   [&days](const QSqlQuery &row) { days.append(row.value(0).toString()); });
     return {!days.isEmpty(), days.join(QLatin1Char(','))};
 }
 

@@ -3,6 +3,7 @@
 #include "ImportSql.h"
 
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 
 namespace zepra::import {
 
@@ -68,8 +69,8 @@ void StagingTables::clear()
 void StagingTables::insert(const StagingRow &row)
 {
     if (!m_insert)
-        m_insert = std::make_unique<PreparedStatement>(m_database, insertSql());
-    PreparedStatement &insert = *m_insert;
+        m_insert = std::make_unique<db::PreparedStatement>(m_database, insertSql());
+    db::PreparedStatement &insert = *m_insert;
     insert.setParam(QStringLiteral("banco"), row.banco);
     insert.setParam(QStringLiteral("agencia"), numberValue(row.agencia));
     insert.setParam(QStringLiteral("digito_agencia"), textValue(row.digitoAgencia));
@@ -90,7 +91,7 @@ void StagingTables::insert(const StagingRow &row)
 QList<QDate> StagingTables::stagedDays()
 {
     QList<QDate> days;
-    forEachRow(m_database, stagedDaysSql(), {}, [&days](const QSqlQuery &row) { days.append(dayOf(row.value(0))); });
+    db::forEachRow(m_database, stagedDaysSql(), {}, [&days](const QSqlQuery &row) { days.append(dayOf(row.value(0))); });
     return days;
 }
 
@@ -123,8 +124,8 @@ void ErrorRows::insert(const ErrorRow &row)
     if (documento && m_rule == DocumentRule::CutTo80AndTrim)
         documento = trimBlanks(documento->left(80));
     if (!m_insert)
-        m_insert = std::make_unique<PreparedStatement>(m_database, insertSql());
-    PreparedStatement &insert = *m_insert;
+        m_insert = std::make_unique<db::PreparedStatement>(m_database, insertSql());
+    db::PreparedStatement &insert = *m_insert;
     insert.setParam(QStringLiteral("erro"), textValue(row.erro));
     insert.setParam(QStringLiteral("solucao"), textValue(row.solucao));
     insert.setParam(QStringLiteral("tipo"), textValue(row.tipo));

@@ -10,11 +10,10 @@
 
 namespace zepra::db {
 class Database;
+class PreparedStatement;
 }
 
 namespace zepra::import {
-
-class PreparedStatement;
 
 // The staging table zepra_fin.temp_extrato_bancario of one run: cleared at
 // the start, filled by the format's second pass, read by the
@@ -50,7 +49,7 @@ private:
 
     db::Database &m_database;
     QString m_sqlTag;
-    std::unique_ptr<PreparedStatement> m_insert;
+    std::unique_ptr<db::PreparedStatement> m_insert;
     int m_inserted = 0;
 };
 
@@ -79,7 +78,7 @@ public:
 private:
     db::Database &m_database;
     DocumentRule m_rule;
-    std::unique_ptr<PreparedStatement> m_insert;
+    std::unique_ptr<db::PreparedStatement> m_insert;
     int m_inserted = 0;
 };
 

@@ -43,20 +43,20 @@ protected:
         auto text = [](const QVariant &value) { return value.isNull() ? QStringLiteral("null") : value.toString(); };
         auto money = [](const QVariant &value) { return QString::number(value.toDouble(), 'f', 2); };
         auto code = [](const QVariant &value) { return QString::number(value.toDouble(), 'f', 0); };
-        forEachRow(database,
-                   QStringLiteral("SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, tipo,"
-                                  " valor, historico, numero_documento, saldo_inicial, total_debito, total_credito"
-                                  "  FROM zepra_fin.temp_extrato_bancario ORDER BY data_lancamento, valor"),
-                   {}, [&](const QSqlQuery &q) {
-                       lines << QStringList{code(q.value(0)),  code(q.value(1)),
-                                            text(q.value(2)),  code(q.value(3)),
-                                            text(q.value(4)),  dayOf(q.value(5)).toString(Qt::ISODate),
-                                            text(q.value(6)),  money(q.value(7)),
-                                            text(q.value(8)),  text(q.value(9)),
-                                            money(q.value(10)), money(q.value(11)),
-                                            money(q.value(12))}
-                                    .join(QLatin1Char('|'));
-                   });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, tipo,"
+                                      " valor, historico, numero_documento, saldo_inicial, total_debito, total_credito"
+                                      "  FROM zepra_fin.temp_extrato_bancario ORDER BY data_lancamento, valor"),
+                       {}, [&](const QSqlQuery &q) {
+                           lines << QStringList{code(q.value(0)),  code(q.value(1)),
+                                                text(q.value(2)),  code(q.value(3)),
+                                                text(q.value(4)),  dayOf(q.value(5)).toString(Qt::ISODate),
+                                                text(q.value(6)),  money(q.value(7)),
+                                                text(q.value(8)),  text(q.value(9)),
+                                                money(q.value(10)), money(q.value(11)),
+                                                money(q.value(12))}
+                                        .join(QLatin1Char('|'));
+                       });
         return lines;
     }
 };

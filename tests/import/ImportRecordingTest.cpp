@@ -54,27 +54,27 @@ protected:
         auto code = [](const QVariant &v) {
             return v.isNull() ? QStringLiteral("null") : QString::number(v.toDouble(), 'f', 0);
         };
-        forEachRow(database,
-                   QStringLiteral("SELECT codigo_historico_bancario, documento, valor, codigo_especie_movimento,"
-                                  "       codigo_empenho, codigo_objeto_custo, origem"
-                                  "  FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = :id"
-                                  " ORDER BY valor"),
-                   {{QStringLiteral("id"), statement}}, [&](const QSqlQuery &q) {
-                       lines << QStringList{code(q.value(0)), text(q.value(1)),
-                                            QString::number(q.value(2).toDouble(), 'f', 2), text(q.value(3)),
-                                            code(q.value(4)), code(q.value(5)), text(q.value(6))}
-                                    .join(QLatin1Char('|'));
-                   });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT codigo_historico_bancario, documento, valor, codigo_especie_movimento,"
+                                      "       codigo_empenho, codigo_objeto_custo, origem"
+                                      "  FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = :id"
+                                      " ORDER BY valor"),
+                       {{QStringLiteral("id"), statement}}, [&](const QSqlQuery &q) {
+                           lines << QStringList{code(q.value(0)), text(q.value(1)),
+                                                QString::number(q.value(2).toDouble(), 'f', 2), text(q.value(3)),
+                                                code(q.value(4)), code(q.value(5)), text(q.value(6))}
+                                        .join(QLatin1Char('|'));
+                       });
         return lines;
     }
 
     QByteArray attachedFile(double statement)
     {
         QByteArray bytes;
-        forEachRow(database,
-                   QStringLiteral("SELECT arquivo_importado FROM zepra_fin.extrato_bancario"
-                                  " WHERE id_extrato_bancario = :id"),
-                   {{QStringLiteral("id"), statement}}, [&](const QSqlQuery &q) { bytes = q.value(0).toByteArray(); });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT arquivo_importado FROM zepra_fin.extrato_bancario"
+                                      " WHERE id_extrato_bancario = :id"),
+                       {{QStringLiteral("id"), statement}}, [&](const QSqlQuery &q) { bytes = q.value(0).toByteArray(); });
         return bytes;
     }
 

@@ -38,12 +38,12 @@ protected:
     QStringList stagedHistories()
     {
         QStringList histories;
-        forEachRow(database,
-                   "SELECT historico, numero_documento, valor FROM zepra_fin.temp_extrato_bancario ORDER BY valor", {},
-                   [&](const QSqlQuery &q) {
-                       histories << q.value(0).toString() + "|" + q.value(1).toString() + "|"
-                               + QString::number(q.value(2).toDouble(), 'f', 2);
-                   });
+        db::forEachRow(database,
+                       "SELECT historico, numero_documento, valor FROM zepra_fin.temp_extrato_bancario ORDER BY valor", {},
+                       [&](const QSqlQuery &q) {
+                           histories << q.value(0).toString() + "|" + q.value(1).toString() + "|"
+                                   + QString::number(q.value(2).toDouble(), 'f', 2);
+                       });
         return histories;
     }
 };

@@ -6,6 +6,7 @@
 #include "src/import/ImportSql.h"
 #include "src/import/StagingRow.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 #include "src/platform/db/Query.h"
 #include "TestDatabase.h"
 
@@ -131,13 +132,13 @@ protected:
     std::vector<ErrorRow> errorRows()
     {
         std::vector<ErrorRow> rows;
-        forEachRow(database,
-                   QStringLiteral("SELECT erro, solucao, tipo, data_movimento, numero_documento, historico"
-                                  "  FROM zepra_fin.temp_erro_extrato_bancario"),
-                   {}, [&rows](const QSqlQuery &q) {
-                       rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                       dayOf(q.value(3)), textOf(q.value(4)), textOf(q.value(5))});
-                   });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT erro, solucao, tipo, data_movimento, numero_documento, historico"
+                                      "  FROM zepra_fin.temp_erro_extrato_bancario"),
+                       {}, [&rows](const QSqlQuery &q) {
+                           rows.push_back({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                           dayOf(q.value(3)), textOf(q.value(4)), textOf(q.value(5))});
+                       });
         sortRows(rows);
         return rows;
     }

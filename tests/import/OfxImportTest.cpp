@@ -198,18 +198,18 @@ protected:
         auto code = [&](const QVariant &value) {
             return value.isNull() ? QStringLiteral("null") : QString::number(value.toDouble(), 'f', 0);
         };
-        forEachRow(database,
-                   QStringLiteral("SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, tipo,"
-                                  " valor, historico, numero_documento, saldo_inicial, total_debito, total_credito"
-                                  "  FROM zepra_fin.temp_extrato_bancario ORDER BY data_lancamento, valor"),
-                   {}, [&](const QSqlQuery &q) {
-                       lines << QStringList{code(q.value(0)),   code(q.value(1)),   text(q.value(2)),
-                                            code(q.value(3)),   text(q.value(4)),   dayOf(q.value(5)).toString(Qt::ISODate),
-                                            text(q.value(6)),   money(q.value(7)),  text(q.value(8)),
-                                            text(q.value(9)),   money(q.value(10)), money(q.value(11)),
-                                            money(q.value(12))}
-                                    .join(QLatin1Char('|'));
-                   });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, tipo,"
+                                      " valor, historico, numero_documento, saldo_inicial, total_debito, total_credito"
+                                      "  FROM zepra_fin.temp_extrato_bancario ORDER BY data_lancamento, valor"),
+                       {}, [&](const QSqlQuery &q) {
+                           lines << QStringList{code(q.value(0)),   code(q.value(1)),   text(q.value(2)),
+                                                code(q.value(3)),   text(q.value(4)),   dayOf(q.value(5)).toString(Qt::ISODate),
+                                                text(q.value(6)),   money(q.value(7)),  text(q.value(8)),
+                                                text(q.value(9)),   money(q.value(10)), money(q.value(11)),
+                                                money(q.value(12))}
+                                        .join(QLatin1Char('|'));
+                       });
         return lines;
     }
 
@@ -232,15 +232,15 @@ protected:
     Sums stagedSums()
     {
         Sums s;
-        forEachRow(database,
-                   QStringLiteral("SELECT tipo, valor, total_credito, total_debito FROM zepra_fin.temp_extrato_bancario"),
-                   {}, [&](const QSqlQuery &q) {
-                       ++s.rows;
-                       const double valor = q.value(1).toDouble();
-                       (q.value(0).toString() == QLatin1String("C") ? s.credito : s.debito) += valor;
-                       s.totalCredito = q.value(2).toDouble();
-                       s.totalDebito = q.value(3).toDouble();
-                   });
+        db::forEachRow(database,
+                       QStringLiteral("SELECT tipo, valor, total_credito, total_debito FROM zepra_fin.temp_extrato_bancario"),
+                       {}, [&](const QSqlQuery &q) {
+                           ++s.rows;
+                           const double valor = q.value(1).toDouble();
+                           (q.value(0).toString() == QLatin1String("C") ? s.credito : s.debito) += valor;
+                           s.totalCredito = q.value(2).toDouble();
+                           s.totalDebito = q.value(3).toDouble();
+                       });
         return s;
     }
 

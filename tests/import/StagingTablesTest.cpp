@@ -27,16 +27,16 @@ TEST_F(StagingTablesTest, AnInsertStoresTheRowEmptyTextsAsNull)
     EXPECT_EQ(staging.insertedCount(), 2);
 
     std::vector<QVariantList> rows;
-    forEachRow(database,
-               "SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, valor, tipo, historico,"
-               " numero_documento, saldo_inicial, total_debito, total_credito FROM zepra_fin.temp_extrato_bancario"
-               " ORDER BY data_lancamento",
-               {}, [&rows](const QSqlQuery &q) {
-                   QVariantList values;
-                   for (int i = 0; i < 13; ++i)
-                       values << q.value(i);
-                   rows.push_back(values);
-               });
+    db::forEachRow(database,
+                   "SELECT banco, agencia, digito_agencia, conta, digito_conta, data_lancamento, valor, tipo, historico,"
+                   " numero_documento, saldo_inicial, total_debito, total_credito FROM zepra_fin.temp_extrato_bancario"
+                   " ORDER BY data_lancamento",
+                   {}, [&rows](const QSqlQuery &q) {
+                       QVariantList values;
+                       for (int i = 0; i < 13; ++i)
+                           values << q.value(i);
+                       rows.push_back(values);
+                   });
     ASSERT_EQ(rows.size(), 2u);
     const QVariantList &first = rows[0];
     EXPECT_EQ(first[0].toInt(), 1);

@@ -22,17 +22,11 @@ QMap<QString, SqliteInitializer> &sqliteInitializers()
     return initializers;
 }
 
-QString errorText(const QSqlError &error)
-{
-    const QString database = error.databaseText().trimmed();
-    return database.isEmpty() ? error.text().trimmed() : database;
-}
-
 void runOrThrow(QSqlDatabase &db, const QString &statement)
 {
     QSqlQuery query(db);
     if (!query.exec(statement))
-        throw DbError(errorText(query.lastError()));
+        throw DbError::from(query.lastError());
 }
 
 QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings &settings)
@@ -44,10 +38,10 @@ QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings 
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connectionName);
     db.setDatabaseName(folder.filePath(QStringLiteral("main.sqlite")));
     if (!db.open()) {
-        const QString message = errorText(db.lastError());
+        const DbError error = DbError::from(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw DbError(message);
+        throw error;
     }
     try {
         sqlite3 *handle = sqliteHandle(db);
@@ -69,7 +63,7 @@ QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings 
             attach.prepare(QStringLiteral("ATTACH DATABASE ? AS %1").arg(schema));
             attach.addBindValue(file.absoluteFilePath());
             if (!attach.exec())
-                throw DbError(errorText(attach.lastError()));
+                throw DbError::from(attach.lastError());
             runOrThrow(db, QStringLiteral("PRAGMA %1.foreign_keys = ON").arg(schema));
         }
         for (const SqliteInitializer &initializer : std::as_const(sqliteInitializers()))
@@ -118,10 +112,10 @@ QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSetting
         db.setPort(port);
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
-        const QString message = errorText(db.lastError());
+        const DbError error = DbError::from(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
-        throw DbError(message);
+        throw error;
     }
     return db;
 }

@@ -23,12 +23,6 @@ std::vector<Database *> &registry()
     return databases;
 }
 
-QString errorText(const QSqlError &error)
-{
-    const QString database = error.databaseText().trimmed();
-    return database.isEmpty() ? error.text().trimmed() : database;
-}
-
 } // namespace
 
 Database::Database(const QString &databaseName, QObject *parent)
@@ -189,7 +183,7 @@ void Database::runCommand(const QString &statement)
 {
     QSqlQuery query(connection());
     if (!query.exec(statement))
-        throw DbError(errorText(query.lastError()));
+        throw DbError::from(query.lastError());
 }
 
 void Database::addDataSet(Query *query)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 namespace zepra::db {
 
 // A failure reported by the database layer or the engine. message() is the
@@ -10,6 +12,10 @@ namespace zepra::db {
 class DbError : public std::runtime_error {
 public:
     explicit DbError(const QString &message);
+    // The engine's own text when it gave one, else the driver's; trimmed,
+    // since the engines end some of their texts with a line break.
+    static DbError from(const QSqlError &error);
+
     const QString &message() const { return m_message; }
 
 private:

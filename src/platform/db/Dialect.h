@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <vector>
 
 class QSqlDatabase;
+class QSqlQuery;
 
 namespace zepra::db {
 
@@ -47,6 +49,10 @@ public:
 
     // Converts a value before it is bound to a statement.
     virtual QVariant toEngine(const QVariant &value) const { return value; }
+    // The field type of each column of a select just run, as the engine
+    // declares it; UnknownType where it declares none and the values must
+    // tell. Integers are all 64-bit, so both engines give the same types.
+    virtual std::vector<QMetaType::Type> declaredColumnTypes(const QSqlQuery &query) const = 0;
 
     virtual QString engineName() const = 0;
 };

@@ -1,10 +1,31 @@
 #include "PostgresDialect.h"
 
+#include "Field.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace zepra::db {
+
+// Field type for a type the driver reports; integers are all 64-bit so
+// that both engines give the same types.
+static QMetaType::Type driverType(int type)
+{
+    if (Field::isIntegerType(type))
+        return QMetaType::LongLong;
+    switch (type) {
+    case QMetaType::Float:
+        return QMetaType::Double;
+    case QMetaType::UnknownType:
+        return QMetaType::QString;
+    default:
+        return QMetaType::Type(type);
+    }
+}
 
 QString PostgresDialect::serverDateTime() const
 {
@@ -62,6 +83,17 @@ QVariant PostgresDialect::toEngine(const QVariant &value) const
     if (value.typeId() == QMetaType::QDateTime && !value.isNull())
         return QVariant(value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     return value;
+}
+
+std::vector<QMetaType::Type> PostgresDialect::declaredColumnTypes(const QSqlQuery &query) const
+{
+    // The driver reports every column's type from the server's answer.
+    const QSqlRecord record = query.record();
+    std::vector<QMetaType::Type> types;
+    types.reserve(record.count());
+    for (int c = 0; c < record.count(); ++c)
+        types.push_back(driverType(record.field(c).metaType().id()));
+    return types;
 }
 
 } // namespace zepra::db

@@ -2,6 +2,11 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
 
 namespace zepra::db {
 
@@ -12,6 +17,31 @@ static QString engineDateTime(const QDateTime &value)
     if (value.time() == QTime(0, 0))
         return value.date().toString(Qt::ISODate);
     return value.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// The field type a SQLite column declaration stands for; UnknownType when
+// the column has none (an expression).
+static QMetaType::Type declaredType(const char *declared)
+{
+    if (!declared || !*declared)
+        return QMetaType::UnknownType;
+    const QByteArray type = QByteArray(declared).toUpper();
+    if (type.contains("INT"))
+        return QMetaType::LongLong;
+    if (type.contains("CHAR") || type.contains("CLOB") || type.contains("TEXT"))
+        return QMetaType::QString;
+    if (type.contains("BLOB") || type.contains("BYTEA") || type.contains("BINARY"))
+        return QMetaType::QByteArray;
+    if (type.startsWith("TIMESTAMP") || type.startsWith("DATETIME"))
+        return QMetaType::QDateTime;
+    if (type.startsWith("DATE"))
+        return QMetaType::QDate;
+    if (type.startsWith("BOOL"))
+        return QMetaType::Bool;
+    if (type.contains("NUM") || type.contains("DEC") || type.contains("REAL")
+        || type.contains("DOUB") || type.contains("FLOA") || type.contains("MONEY"))
+        return QMetaType::Double;
+    return QMetaType::QString;
 }
 
 QString SqliteDialect::serverDateTime() const
@@ -77,6 +107,22 @@ QVariant SqliteDialect::toEngine(const QVariant &value) const
     default:
         return value;
     }
+}
+
+std::vector<QMetaType::Type> SqliteDialect::declaredColumnTypes(const QSqlQuery &query) const
+{
+    std::vector<QMetaType::Type> types(query.record().count(), QMetaType::UnknownType);
+    // Only the statement handle knows the declarations; without it the
+    // values tell every type.
+    const QVariant h = query.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return types;
+    sqlite3_stmt *handle = *static_cast<sqlite3_stmt *const *>(h.constData());
+    if (!handle)
+        return types;
+    for (int c = 0; c < int(types.size()); ++c)
+        types[c] = declaredType(sqlite3_column_decltype(handle, c));
+    return types;
 }
 
 } // namespace zepra::db

@@ -16,6 +16,7 @@ public:
     QString routineName(const QString &qualifiedName) const override;
     QString enableRole(const QString &role) const override;
     QVariant toEngine(const QVariant &value) const override;
+    std::vector<QMetaType::Type> declaredColumnTypes(const QSqlQuery &query) const override;
     QString engineName() const override { return QStringLiteral("SQLite"); }
 };
 
