@@ -15,35 +15,15 @@
 #include <sqlite3.h>
 
 namespace zepra::db {
-namespace {
-
-std::vector<Database *> &registry()
-{
-    static std::vector<Database *> databases;
-    return databases;
-}
-
-} // namespace
 
 Database::Database(const QString &databaseName, QObject *parent)
     : QObject(parent), m_name(databaseName)
 {
-    registry().push_back(this);
 }
 
 Database::~Database()
 {
     close();
-    auto &all = registry();
-    all.erase(std::remove(all.begin(), all.end(), this), all.end());
-}
-
-Database *Database::byName(const QString &databaseName)
-{
-    for (Database *db : registry())
-        if (db->m_name.compare(databaseName, Qt::CaseInsensitive) == 0)
-            return db;
-    return nullptr;
 }
 
 void Database::setParams(const QString &text)

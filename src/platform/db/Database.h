@@ -13,7 +13,8 @@ namespace zepra::db {
 
 class Query;
 
-// A named database that queries run on, like the ERP's "Data_Base". It either
+// A named database that queries run on, like the ERP's "Data_Base"; whoever
+// creates one hands it to the code that works on it. It either
 // opens a connection of its own from its parameter list ("SERVER NAME",
 // "USER NAME", "PASSWORD") or runs on a connection the host attached by
 // name; detaching never closes the host's connection.
@@ -23,9 +24,6 @@ public:
     explicit Database(const QString &databaseName = QStringLiteral("Data_Base"),
                       QObject *parent = nullptr);
     ~Database() override;
-
-    // The database registered under this name, compared without letter case.
-    static Database *byName(const QString &databaseName);
 
     QString databaseName() const { return m_name; }
 
