@@ -125,21 +125,6 @@ struct FixedWidthReadResult {
     bool ok() const { return !error.has_value(); }
 };
 
-// What an importer needs besides the read rows: the per-format texts and
-// switches of its staging and validation statements.
-struct FixedWidthImportRules {
-    QString sqlTag;              // comment body for its statements, empty for none
-    bool insertCommits = false;  // the staging insert block ends with "commit;"
-    std::optional<int> bankCode; // rows of another bank raise kind "B"
-    QString bankCodeSolution;    // solution of that inconsistency
-    // Endings of the solutions of validation orders 5 and 7; "%1" stands for
-    // the bank code text the import dialog passes.
-    QString historyBankText;
-    QString speciesBankText;
-
-    QString solutionBankText(int order, const QString &bankCodeText) const;
-};
-
 using FieldValue = std::variant<std::monostate, double, std::optional<QString>, QDate, bool>;
 
 // The converted fields of one record.
