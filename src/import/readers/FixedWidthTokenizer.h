@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatementEntry.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QList>
@@ -87,21 +89,6 @@ struct ReadError {
     QString message; // what the user is shown
     int line = 0;    // counted from 1
     QString field;   // column the failing value was meant for; empty for the structure check
-};
-
-// One staging row as the insert would store it; nullopt is a null column.
-struct StatementEntry {
-    int line = 0; // line of the file it came from
-    double banco = 0;
-    double agencia = 0;
-    std::optional<QString> digitoAgencia;
-    double conta = 0;
-    std::optional<QString> digitoConta;
-    QDate dataLancamento;
-    double valor = 0; // positive, two decimals
-    QString tipo;     // "C" or "D"
-    std::optional<QString> historico;
-    std::optional<QString> numeroDocumento;
 };
 
 // What a fixed-width reader gives the importer. The three file values come
