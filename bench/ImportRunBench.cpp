@@ -245,7 +245,7 @@ std::vector<FloorRow> floorRows(FileLayout layout, const QByteArray &bytes)
         throw std::runtime_error(read.error->message.toStdString());
     rows.reserve(read.statement.entries.size());
     for (const StatementEntry &e : read.statement.entries)
-        rows.push_back({e.banco, e.agencia, orNull(e.digitoAgencia), e.conta, orNull(e.digitoConta), e.dataLancamento,
+        rows.push_back({e.banco, e.agencia.value_or(0), orNull(e.digitoAgencia), e.conta, orNull(e.digitoConta), e.dataLancamento,
                         e.valor, e.tipo, orNull(e.historico), orNull(e.numeroDocumento)});
     return rows;
 }

@@ -10,7 +10,7 @@ namespace zepra::import {
 // units U_ExtratoBancarioImportacaoPadraoFebraban (generic variant),
 // U_ExtratoBancarioImportacaoBradesco (bank 237) and
 // U_ExtratoBancarioImportacaoSofisa (bank 637). The variants differ only in
-// the layout table and rules of CnabStatementLayout.
+// the layout table of CnabStatementLayout and their FixedWidthImportRules.
 class FebrabanImport : public FixedWidthImport {
 public:
     explicit FebrabanImport(CnabVariant variant) : m_variant(variant) {}
@@ -24,7 +24,7 @@ public:
     CnabVariant variant() const { return m_variant; }
 
 protected:
-    const FixedWidthImportRules &rules() const override { return CnabStatementLayout::rules(m_variant); }
+    const FixedWidthImportRules &rules() const override { return FixedWidthImportRules::cnab(m_variant); }
     FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const override
     {
         return CnabStatementLayout::read(m_variant, bytes, onEntry);

@@ -53,16 +53,8 @@ void FixedWidthImport::secondPass(const ImportRunContext &, const ImportPeriod &
     const FixedWidthReadResult read = this->read(bytes, [&](const StatementEntry &entry) {
         if (!period.contains(entry.dataLancamento))
             return;
-        row.banco = entry.banco;
-        row.agencia = entry.agencia;
-        row.digitoAgencia = entry.digitoAgencia;
-        row.conta = entry.conta;
-        row.digitoConta = entry.digitoConta;
-        row.dataLancamento = entry.dataLancamento;
-        row.valor = entry.valor;
-        row.tipo = entry.tipo;
-        row.historico = entry.historico;
-        row.numeroDocumento = entry.numeroDocumento;
+        // The file values stay; only the entry part changes.
+        static_cast<StatementEntry &>(row) = entry;
         stage(row);
     });
     // The same bytes the first pass accepted.

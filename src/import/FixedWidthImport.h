@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FixedWidthImportRules.h"
 #include "ImportFormat.h"
 
 #include "src/import/readers/FixedWidthTokenizer.h"

@@ -4,6 +4,8 @@
 //   ImportRun           the one run skeleton, handing over an ImportRunResult
 //   ImportFormat        what a file format supplies to it (FebrabanImport,
 //                       TxtImport over FixedWidthImport; readers/ read the files)
+//   FixedWidthImportRules  the importer's texts and switches per fixed-width layout
+//   StagingRow          a reader's StatementEntry with the file values, as staged
 //   ImportRunContext    what the import dialog hands a run; ImportPeriod
 //   StagingTables       zepra_fin.temp_extrato_bancario; ErrorRows its error table
 //   Classification      Q_TempExtratoBancario, rows as ClassifiedRow;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/import/readers/StatementEntry.h"
+
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -7,20 +9,12 @@
 namespace zepra::import {
 
 // One entry of a statement file as it goes into
-// zepra_fin.temp_extrato_bancario, values already as the insert stores them
-// (trimmed, leading zeros off, ...). nullopt and empty texts are stored as
-// null, as the server the ERP was written for stores an empty text.
-struct StagingRow {
-    double banco = 0;
-    std::optional<double> agencia; // the OFX import leaves it null when no account is found
-    std::optional<QString> digitoAgencia;
-    double conta = 0;
-    std::optional<QString> digitoConta;
-    QDate dataLancamento;
-    double valor = 0; // positive, two decimals
-    QString tipo;     // "C" or "D"
-    std::optional<QString> historico;
-    std::optional<QString> numeroDocumento;
+// zepra_fin.temp_extrato_bancario: the entry as a reader gives it (the OFX
+// import fills the same values, and leaves the agency null when no account
+// is found) and the file values every staged row repeats. nullopt and empty
+// texts are stored as null, as the server the ERP was written for stores an
+// empty text; the entry's line is not stored.
+struct StagingRow : StatementEntry {
     double saldoInicial = 0;
     double totalDebito = 0;
     double totalCredito = 0;

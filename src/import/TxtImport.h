@@ -10,7 +10,7 @@ namespace zepra::import {
 // unit U_ExtratoBancarioImportacaoTXT.
 class TxtImport : public FixedWidthImport {
 protected:
-    const FixedWidthImportRules &rules() const override { return TxtStatementLayout::rules(); }
+    const FixedWidthImportRules &rules() const override { return FixedWidthImportRules::txt(); }
     FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const override
     {
         return TxtStatementLayout::read(bytes, onEntry);

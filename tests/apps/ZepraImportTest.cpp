@@ -263,8 +263,9 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         EXPECT_EQ(run.entries().size(), c.entries);
         EXPECT_EQ(run.totals(), c.totals);
         EXPECT_EQ(run.messages(), c.messages);
-        if (!c.someInconsistency.isEmpty())
+        if (!c.someInconsistency.isEmpty()) {
             EXPECT_TRUE(run.inconsistencies().contains(c.someInconsistency)) << run.inconsistencies().join("\n").toStdString();
+        }
         EXPECT_TRUE(run.statements().isEmpty());
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), 9);

@@ -171,8 +171,9 @@ TEST_F(ImportReviewTest, EveryStagedDayIsCheckedForAnExistingStatement)
         handOver(rows);
         const std::optional<ImportMessage> message = ImportReview::VerificaExtratoImportado(database, 1);
         EXPECT_EQ(message.has_value(), c.found.has_value());
-        if (c.found)
+        if (c.found) {
             EXPECT_EQ(*message, ImportReview::existingStatementMessage(*c.found));
+        }
         // Another account's statement of the day does not count.
         EXPECT_FALSE(ImportReview::VerificaExtratoImportado(database, 3).has_value());
     }

@@ -22,7 +22,6 @@ public:
     static CnabVariant variantForBank(const QString &bankCodeText);
 
     static const FixedWidthLayout &layout(CnabVariant variant);
-    static const FixedWidthImportRules &rules(CnabVariant variant);
 
     // Every detail of the file; the opening balance of the last lot header
     // and the sums of the last lot trailer, 0 when there is none.

@@ -181,13 +181,6 @@ std::optional<QString> applyTextRule(TextRule rule, QStringView text)
     return result.toString();
 }
 
-QString FixedWidthImportRules::solutionBankText(int order, const QString &bankCodeText) const
-{
-    Q_ASSERT(order == 5 || order == 7);
-    QString text = order == 5 ? historyBankText : speciesBankText;
-    return text.replace(QLatin1String("%1"), bankCodeText);
-}
-
 double FixedWidthRecord::number(Field field) const
 {
     const auto *value = std::get_if<double>(&m_values[size_t(field)]);

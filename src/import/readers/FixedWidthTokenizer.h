@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StatementEntry.h"
+
 #include <QByteArrayView>
 #include <QDate>
 #include <QList>
@@ -89,21 +91,6 @@ struct ReadError {
     QString field;   // column the failing value was meant for; empty for the structure check
 };
 
-// One staging row as the insert would store it; nullopt is a null column.
-struct StatementEntry {
-    int line = 0; // line of the file it came from
-    double banco = 0;
-    double agencia = 0;
-    std::optional<QString> digitoAgencia;
-    double conta = 0;
-    std::optional<QString> digitoConta;
-    QDate dataLancamento;
-    double valor = 0; // positive, two decimals
-    QString tipo;     // "C" or "D"
-    std::optional<QString> historico;
-    std::optional<QString> numeroDocumento;
-};
-
 // What a fixed-width reader gives the importer. The three file values come
 // from the whole file: the importer's period filter picks entries, never
 // changes them.
@@ -123,21 +110,6 @@ struct FixedWidthReadResult {
     std::optional<ReadError> error;
 
     bool ok() const { return !error.has_value(); }
-};
-
-// What an importer needs besides the read rows: the per-format texts and
-// switches of its staging and validation statements.
-struct FixedWidthImportRules {
-    QString sqlTag;              // comment body for its statements, empty for none
-    bool insertCommits = false;  // the staging insert block ends with "commit;"
-    std::optional<int> bankCode; // rows of another bank raise kind "B"
-    QString bankCodeSolution;    // solution of that inconsistency
-    // Endings of the solutions of validation orders 5 and 7; "%1" stands for
-    // the bank code text the import dialog passes.
-    QString historyBankText;
-    QString speciesBankText;
-
-    QString solutionBankText(int order, const QString &bankCodeText) const;
 };
 
 using FieldValue = std::variant<std::monostate, double, std::optional<QString>, QDate, bool>;

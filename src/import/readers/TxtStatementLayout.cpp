@@ -39,13 +39,6 @@ const FixedWidthLayout &TxtStatementLayout::layout()
     return layout;
 }
 
-const FixedWidthImportRules &TxtStatementLayout::rules()
-{
-    static const FixedWidthImportRules rules{QString(), false, std::nullopt, QString(),
-                                             QStringLiteral(" e Banco %1. "), QStringLiteral(" e Banco %1. ")};
-    return rules;
-}
-
 FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes)
 {
     QList<StatementEntry> entries;

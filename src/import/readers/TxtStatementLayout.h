@@ -11,7 +11,6 @@ namespace zepra::import {
 class TxtStatementLayout {
 public:
     static const FixedWidthLayout &layout();
-    static const FixedWidthImportRules &rules();
 
     // Every entry of the file; the balance of the last balance record; the
     // totals of credits (category 200 and above) and debits over every

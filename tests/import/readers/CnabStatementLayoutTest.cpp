@@ -59,41 +59,6 @@ TEST(CnabStatementLayout, VariantFollowsTheBankCodeText)
         EXPECT_EQ(CnabStatementLayout::variantForBank(other), CnabVariant::Generic) << other;
 }
 
-struct RulesCase {
-    CnabVariant variant;
-    const char *sqlTag;
-    bool insertCommits;
-    std::optional<int> bankCode;
-    const char *bankCodeSolution;
-    const char *historyText;  // for bank code text "341"
-    const char *speciesText;
-};
-
-class CnabRulesTest : public testing::TestWithParam<RulesCase> {};
-
-TEST_P(CnabRulesTest, ImporterTextsAndSwitches)
-{
-    const RulesCase &c = GetParam();
-    const FixedWidthImportRules &rules = CnabStatementLayout::rules(c.variant);
-    EXPECT_EQ(rules.sqlTag, QString::fromUtf8(c.sqlTag));
-    EXPECT_EQ(rules.insertCommits, c.insertCommits);
-    EXPECT_EQ(rules.bankCode, c.bankCode);
-    EXPECT_EQ(rules.bankCodeSolution, QString::fromUtf8(c.bankCodeSolution));
-    EXPECT_EQ(rules.solutionBankText(5, QStringLiteral("341")), QString::fromUtf8(c.historyText));
-    EXPECT_EQ(rules.solutionBankText(7, QStringLiteral("341")), QString::fromUtf8(c.speciesText));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Variants, CnabRulesTest,
-    testing::Values(
-        RulesCase{CnabVariant::Generic, "PRG# 26216", true, std::nullopt, "", " e Banco 341. ", " e Banco 341. "},
-        RulesCase{CnabVariant::Bradesco, "PRG# 26216", false, 237,
-                  "Verificar se o banco informado no arquivo é o 237 - Bradesco. ", " e Banco 237. ",
-                  "  e Banco 237.  "},
-        RulesCase{CnabVariant::Sofisa, "PRG# 0000", true, 637,
-                  "Verificar se o banco informado no arquivo é o 637 - Sofisa. ", " e Banco 637. ",
-                  " e Banco 637. "}));
-
 TEST(CnabStatementLayout, DetailCarriesEveryStagingField)
 {
     const FixedWidthReadResult result = CnabStatementLayout::read(

@@ -53,6 +53,9 @@ inline QString printRead(const FixedWidthReadResult &result)
     }
     auto money = [](double value) { return QString::number(value, 'f', 2); };
     auto code = [](double value) { return QString::number(value, 'f', 0); };
+    auto optionalCode = [&code](const std::optional<double> &value) {
+        return value ? code(*value) : QStringLiteral("null");
+    };
     auto text = [](const std::optional<QString> &value) {
         return value ? QLatin1Char('\'') + *value + QLatin1Char('\'') : QStringLiteral("null");
     };
@@ -63,7 +66,7 @@ inline QString printRead(const FixedWidthReadResult &result)
     for (const StatementEntry &entry : statement.entries) {
         out += QStringLiteral("linha=%1 banco=%2 agencia=%3 digito_agencia=%4 conta=%5 digito_conta=%6 "
                               "data_lancamento=%7 valor=%8 tipo=%9 ")
-                   .arg(QString::number(entry.line), code(entry.banco), code(entry.agencia),
+                   .arg(QString::number(entry.line), code(entry.banco), optionalCode(entry.agencia),
                         text(entry.digitoAgencia), code(entry.conta), text(entry.digitoConta),
                         entry.dataLancamento.toString(QStringLiteral("dd/MM/yyyy")), money(entry.valor),
                         text(entry.tipo));

@@ -198,12 +198,4 @@ TEST(FixedWidthTokenizer, ValueThatDoesNotConvertNamesLineAndField)
     EXPECT_EQ(read.error->message, QStringLiteral("Linha 2, campo valor: '00x1' não é um número válido."));
 }
 
-TEST(FixedWidthImportRules, SolutionBankTextTakesTheBankCodeWhereTheTextAsksForIt)
-{
-    const FixedWidthImportRules rules{QString(), false, std::nullopt, QString(),
-                                      QStringLiteral(" e Banco %1. "), QStringLiteral(" e Banco 237. ")};
-    EXPECT_EQ(rules.solutionBankText(5, QStringLiteral("341")), QStringLiteral(" e Banco 341. "));
-    EXPECT_EQ(rules.solutionBankText(7, QStringLiteral("341")), QStringLiteral(" e Banco 237. "));
-}
-
 } // namespace

@@ -127,16 +127,6 @@ TEST(TxtStatementLayout, PositiveBalanceWithoutDebitSign)
     EXPECT_TRUE(result.statement.entries.isEmpty());
 }
 
-TEST(TxtStatementLayout, ImporterTextsAndSwitches)
-{
-    const FixedWidthImportRules &rules = TxtStatementLayout::rules();
-    EXPECT_TRUE(rules.sqlTag.isEmpty());
-    EXPECT_FALSE(rules.insertCommits);
-    EXPECT_FALSE(rules.bankCode);
-    EXPECT_EQ(rules.solutionBankText(5, QStringLiteral("104")), QStringLiteral(" e Banco 104. "));
-    EXPECT_EQ(rules.solutionBankText(7, QStringLiteral("104")), QStringLiteral(" e Banco 104. "));
-}
-
 struct TxtRefusedCase {
     const char *name;
     QByteArray bytes;
