@@ -145,7 +145,7 @@ TEST_F(DataGridTest, EditsReachTheQueryUnlessReadOnly)
 
 TEST_F(DataGridTest, SelectedColumnStepsRightAndWraps)
 {
-    grid.setColumns({{"codigo_banco"}, {"nome"}, {"sem_campo"}});
+    grid.setColumns({{"codigo_banco", {}}, {"nome", {}}, {"sem_campo", {}}});
     struct Case {
         int from;
         int to;
