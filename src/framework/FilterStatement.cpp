@@ -20,7 +20,8 @@ bool isAsciiDigit(QChar c)
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
 }
 
-// Reads -?digits(.digits)? from pos; returns the position after it, or -1.
+// Reads -?digits(.digits?)? or -?.digits from pos; returns the position
+// after it, or -1.
 int scanNumber(const QString &text, int pos)
 {
     const int n = int(text.size());
@@ -29,16 +30,42 @@ int scanNumber(const QString &text, int pos)
     const int digitsFrom = pos;
     while (pos < n && isAsciiDigit(text.at(pos)))
         ++pos;
-    if (pos == digitsFrom)
-        return -1;
+    const bool wholeDigits = pos > digitsFrom;
     if (pos < n && text.at(pos) == QLatin1Char('.')) {
         const int fractionFrom = ++pos;
         while (pos < n && isAsciiDigit(text.at(pos)))
             ++pos;
-        if (pos == fractionFrom)
+        if (!wholeDigits && pos == fractionFrom)
             return -1;
+    } else if (!wholeDigits) {
+        return -1;
     }
     return pos;
+}
+
+// A number as typed ("5.", ".5", "-.5") in the form both engines read.
+QString numberLiteral(const QString &text)
+{
+    QString number = text;
+    if (number.endsWith(QLatin1Char('.')))
+        number.chop(1);
+    const int dot = int(number.indexOf(QLatin1Char('.')));
+    if (dot == 0 || (dot == 1 && number.startsWith(QLatin1Char('-'))))
+        number.insert(dot, QLatin1Char('0'));
+    return number;
+}
+
+// Reads a day as typed in a list, digits and slashes (d/m/yy, d/m, ...);
+// returns the position after it, or -1. What it means is checked later.
+int scanDayToken(const QString &text, int pos)
+{
+    const int from = pos;
+    bool slash = false;
+    while (pos < int(text.size()) && (isAsciiDigit(text.at(pos)) || text.at(pos) == QLatin1Char('/'))) {
+        slash = slash || text.at(pos) == QLatin1Char('/');
+        ++pos;
+    }
+    return pos > from && slash ? pos : -1;
 }
 
 // Reads a single-quoted text with inner quotes doubled from pos (at the
@@ -63,6 +90,38 @@ int skipBlanks(const QString &text, int pos)
     while (pos < int(text.size()) && text.at(pos).isSpace())
         ++pos;
     return pos;
+}
+
+// The elements of a "DENTRO" list, quoted texts without their quotes; none
+// when the text is no list.
+std::optional<QStringList> inListItems(const QString &text)
+{
+    QStringList items;
+    const int n = int(text.size());
+    int pos = skipBlanks(text, 0);
+    for (;;) {
+        if (pos >= n)
+            return std::nullopt; // no list, or nothing after a comma
+        const int from = pos;
+        if (text.at(pos) == QLatin1Char('\'')) {
+            pos = scanQuoted(text, pos);
+            if (pos < 0)
+                return std::nullopt;
+            items.append(text.mid(from + 1, pos - from - 2).replace(QStringLiteral("''"), QStringLiteral("'")));
+        } else {
+            const int day = scanDayToken(text, pos);
+            pos = day >= 0 ? day : scanNumber(text, pos);
+            if (pos < 0)
+                return std::nullopt;
+            items.append(text.mid(from, pos - from));
+        }
+        pos = skipBlanks(text, pos);
+        if (pos == n)
+            return items;
+        if (text.at(pos) != QLatin1Char(','))
+            return std::nullopt;
+        pos = skipBlanks(text, pos + 1);
+    }
 }
 
 struct Operator {
@@ -110,13 +169,23 @@ std::vector<FilterField> filterFieldsOf(db::Query &query)
     return fields;
 }
 
-std::optional<QDate> FilterStatement::parseDay(const QString &text)
+std::optional<QDate> FilterStatement::parseDay(const QString &text, int currentYear)
 {
-    static const QRegularExpression day(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})/([0-9]{4})$"));
+    // d/m/yyyy, d/m/yy or d/m, as users type them.
+    static const QRegularExpression day(QStringLiteral("^([0-9]{1,2})/([0-9]{1,2})(?:/([0-9]{2}|[0-9]{4}))?$"));
     const QRegularExpressionMatch match = day.match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    const QDate date(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+    const QString yearText = match.captured(3);
+    int year = yearText.isEmpty() ? currentYear : yearText.toInt();
+    if (yearText.size() == 2) {
+        // Within fifty years of this one, either way.
+        const int base = currentYear - 50;
+        year += base / 100 * 100;
+        if (year < base)
+            year += 100;
+    }
+    const QDate date(year, match.captured(2).toInt(), match.captured(1).toInt());
     if (!date.isValid())
         return std::nullopt;
     return date;
@@ -129,21 +198,7 @@ bool FilterStatement::isNumber(const QString &text)
 
 bool FilterStatement::isInList(const QString &text)
 {
-    const int n = int(text.size());
-    int pos = skipBlanks(text, 0);
-    for (;;) {
-        if (pos >= n)
-            return false; // no list, or nothing after a comma
-        pos = text.at(pos) == QLatin1Char('\'') ? scanQuoted(text, pos) : scanNumber(text, pos);
-        if (pos < 0)
-            return false;
-        pos = skipBlanks(text, pos);
-        if (pos == n)
-            return true;
-        if (text.at(pos) != QLatin1Char(','))
-            return false;
-        pos = skipBlanks(text, pos + 1);
-    }
+    return inListItems(text).has_value();
 }
 
 QStringList FilterStatement::trialStatement() const
@@ -181,9 +236,11 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
                 return std::nullopt;
             return dialect.dateLiteral(*day);
         }
-        if (!isNumber(value))
+        if (!isNumber(value)) {
             valid = false;
-        return value;
+            return value;
+        }
+        return numberLiteral(value);
     };
 
     for (size_t i = 0; i < criteria.size(); ++i) {
@@ -213,10 +270,20 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
 
         QString value;
         if (operatorName == QLatin1String("DENTRO")) {
-            const QString list = criterion.valor1.trimmed();
-            if (!isInList(list))
+            // Each element is read as the field's type, as a single value is.
+            const std::optional<QStringList> items = inListItems(criterion.valor1.trimmed());
+            if (!items)
                 valid = false;
-            value = QLatin1Char('(') + list + QLatin1Char(')');
+            QStringList literals;
+            for (const QString &item : items.value_or(QStringList())) {
+                const std::optional<QString> itemLiteral = literal(item, *field);
+                if (!itemLiteral) {
+                    result.m_failure = Failure::InvalidDate;
+                    return result;
+                }
+                literals.append(*itemLiteral);
+            }
+            value = QLatin1Char('(') + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
         } else if (operatorName != QLatin1String("NULO")) {
             QString first = criterion.valor1.trimmed();
             if (operatorName == QLatin1String("INICIADO"))

@@ -67,12 +67,14 @@ public:
     // statement runs at all.
     QStringList trialStatement() const;
 
-    // A date value as the filter reads it: d/m/yyyy, a real day.
-    static std::optional<QDate> parseDay(const QString &text);
-    // -?digits(.digits)?
+    // A date value as the filter reads it: d/m/yyyy, d/m/yy (within fifty
+    // years of currentYear) or d/m (in currentYear), a real day.
+    static std::optional<QDate> parseDay(const QString &text, int currentYear = QDate::currentDate().year());
+    // -?digits(.digits?)? or -?.digits
     static bool isNumber(const QString &text);
-    // A comma-separated list of numbers and single-quoted texts (inner
-    // quotes doubled), blanks allowed around the elements.
+    // A comma-separated list of numbers, days (digits and slashes) and
+    // single-quoted texts (inner quotes doubled), blanks allowed around the
+    // elements. Each element is then read as the field's type.
     static bool isInList(const QString &text);
 
 private:

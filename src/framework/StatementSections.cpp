@@ -35,6 +35,11 @@ void replaceOrderBy(QStringList &lines, const QString &fieldName, const QString 
     QString order = QStringLiteral("ORDER BY ") + quotedIdentifier(fieldName);
     if (!direction.isEmpty())
         order += QLatin1Char(' ') + direction;
+    // Empty values go where the ERP's server put them: last going up, first
+    // going down. SQLite would put them first going up; both engines take
+    // the same words.
+    const bool descending = direction.trimmed().compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
+    order += descending ? QStringLiteral(" NULLS FIRST") : QStringLiteral(" NULLS LAST");
     lines.append(order);
 }
 

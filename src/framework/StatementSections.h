@@ -21,7 +21,8 @@ QString quotedIdentifier(const QString &name);
 // The title-click rewrite: drops everything from the last ORDER BY marker
 // line on, appends the WHERE marker line when the statement holds none, then
 // the ORDER BY marker line and "ORDER BY "<field>"" (with " " + direction
-// when one is given, "ASC" or "DESC").
+// when one is given, "ASC" or "DESC"), then " NULLS FIRST" when descending
+// and " NULLS LAST" otherwise.
 void replaceOrderBy(QStringList &lines, const QString &fieldName, const QString &direction = QString());
 
 } // namespace zepra::framework

@@ -6,8 +6,7 @@
 #include "src/framework/RecordRoutines.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
-#include "src/platform/ui/DBEdit.h"
-#include "src/platform/ui/DBMemo.h"
+#include "src/platform/ui/DataControls.h"
 #include "src/platform/ui/DataGrid.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/PopupMenu.h"
@@ -89,7 +88,6 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : QDialog(parent)
 
     OnCommit = [](bool) {};
     OnCancel = [] {};
-    FirstTabField = focusWidget();
 
     m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return FormKeyPress(event); },
                                   true);
@@ -295,12 +293,9 @@ void TF_DetailGrid5::ExecutaOnExit()
             control->setFocus();
     };
     try {
-        // Written here rather than on focus loss, so an error of the field
-        // stops the save.
-        if (edit)
-            edit->updateRecord();
-        else if (auto *memo = qobject_cast<ui::DBMemo *>(control))
-            memo->updateRecord();
+        // Written here rather than on focus loss, so a refused value or an
+        // error of the field stops the save.
+        ui::writePendingEdit(control);
         control->clearFocus();
         if (exitHandler && edit)
             exitHandler(*edit);
@@ -375,6 +370,15 @@ void TF_DetailGrid5::restoreSavedObjects()
 }
 
 // --- Handlers --------------------------------------------------------------
+
+QWidget *TF_DetailGrid5::firstDataControl() const
+{
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && ui::isDataControl(w) && canTakeFocus(w, this))
+            return w;
+    }
+    return nullptr;
+}
 
 void TF_DetailGrid5::FormShow()
 {
@@ -461,6 +465,9 @@ void TF_DetailGrid5::bindTitleClick(ui::DataGrid &grid)
 void TF_DetailGrid5::showEvent(QShowEvent *event)
 {
     if (!event->spontaneous()) {
+        // The descendant's controls exist by now; it may have chosen its own.
+        if (!FirstTabField)
+            FirstTabField = firstDataControl();
         if (!m_showHandlerDetached)
             UnhandledExceptions::run([this] { FormShow(); });
         // A modal editor is activated as it is shown, before any input.

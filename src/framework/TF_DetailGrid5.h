@@ -67,7 +67,8 @@ public:
     bool NO_Insert = false;
     bool NO_Update = false;
     bool NO_Delete = false;
-    // Gets the focus when the editor is shown.
+    // Gets the focus when the editor is shown; unless the descendant chooses
+    // one, the first data control that can take the focus, in tab order.
     QWidget *FirstTabField = nullptr;
     // Called inside the save (false) and delete (true) transactions.
     std::function<void(bool deleting)> OnCommit;
@@ -130,6 +131,8 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    QWidget *firstDataControl() const;
+
     // The save and delete frame: a transaction started when none is active,
     // the steps, the commit; on failure a rollback, then undo, then the error.
     void runSaveTransaction(const std::function<void()> &steps, const std::function<void()> &undo);

@@ -1,6 +1,7 @@
 #include "DemoCadastro.h"
 #include "src/framework/TF_DetailGrid5.h"
 #include "src/platform/i18n/LanguageDispatcher.h"
+#include "src/platform/ui/DBDateEdit.h"
 #include "src/platform/ui/DBEdit.h"
 #include "src/platform/ui/DataGrid.h"
 #include "src/platform/ui/PopupMenu.h"
@@ -434,4 +435,100 @@ TEST_F(EditorTest, CaptionsAndQuestionsFollowTheActiveLanguage)
         EXPECT_EQ(editor.B_Grava->text(), "&Grava") << language;
         EXPECT_EQ(editor.Modifica1->text(), "&Modifica") << language;
     }
+}
+
+// --- Refused values and the first control ------------------------------------
+
+namespace {
+
+// An editor over a dated row that leaves FirstTabField to the base: a hidden
+// edit, then the date, then the description, in tab order.
+class DatedEditor : public TF_DetailGrid5 {
+public:
+    DatedEditor()
+    {
+        Hidden = new ui::DBEdit(this);
+        Hidden->hide();
+        DBDateEdit1 = new ui::DBDateEdit(this);
+        toolBar().formLayout()->addWidget(DBDateEdit1);
+        DBEdit1 = new ui::DBEdit(this);
+        toolBar().formLayout()->addWidget(DBEdit1);
+    }
+
+    void bindTo(db::Query &query)
+    {
+        Hidden->setDataField(&query, QStringLiteral("descricao"));
+        DBDateEdit1->setDataField(&query, QStringLiteral("dia"));
+        DBEdit1->setDataField(&query, QStringLiteral("descricao"));
+    }
+
+    ui::DBEdit *Hidden;
+    ui::DBDateEdit *DBDateEdit1;
+    ui::DBEdit *DBEdit1;
+};
+
+class DatedEditorTest : public ::testing::Test {
+protected:
+    DatedEditorTest()
+    {
+        data.execute("CREATE TABLE demo_datado (codigo NUMERIC(6) NOT NULL PRIMARY KEY, dia DATE,"
+                     " descricao VARCHAR(40))");
+        data.execute("INSERT INTO demo_datado VALUES (1, '2024-02-10', 'Tarifa')");
+        rows.sql() = {QStringLiteral("SELECT * FROM (SELECT codigo, dia, descricao FROM demo_datado) T")};
+        update.modifySql = {QStringLiteral("UPDATE demo_datado SET dia = :DIA, descricao = :DESCRICAO"
+                                           " WHERE codigo = :OLD_CODIGO")};
+        rows.setCachedUpdates(true);
+        rows.setUpdateObject(&update);
+        rows.open();
+        editor.bindTo(rows);
+    }
+
+    QDate storedDay() { return data.select("SELECT dia FROM demo_datado WHERE codigo = 1").toDate(); }
+
+    demo::Database data;
+    demo::CapturedErrors errors;
+    ui::ScriptedDialogs dialogs;
+    db::Query rows{data.database};
+    db::UpdateSql update;
+    DatedEditor editor;
+};
+
+} // namespace
+
+TEST_F(DatedEditorTest, EditorWithoutFirstTabFieldStartsOnItsFirstDataControl)
+{
+    EXPECT_EQ(editor.FirstTabField, nullptr);
+    demo::whenShown(editor, [&] {
+        EXPECT_EQ(editor.FirstTabField, editor.DBDateEdit1) << "the hidden edit cannot take the focus";
+        EXPECT_TRUE(editor.DBDateEdit1->hasFocus());
+        editor.B_Sair->click();
+    });
+    editor.AlteraRegistro(rows);
+}
+
+TEST_F(DatedEditorTest, DayThatDoesNotExistStopsTheSaveInEdit)
+{
+    demo::whenShown(editor, [&] {
+        ASSERT_TRUE(editor.DBDateEdit1->hasFocus());
+        editor.DBDateEdit1->selectAll();
+        QTest::keyClicks(editor.DBDateEdit1, "31/02/2024");
+        editor.B_Grava->click();
+        EXPECT_TRUE(editor.isVisible()) << "the editor stays open";
+        EXPECT_EQ(rows.state(), db::Query::State::Edit);
+        EXPECT_TRUE(editor.DBDateEdit1->hasFocus());
+        EXPECT_EQ(editor.DBDateEdit1->text(), QStringLiteral("31/02/2024")) << "the typed text stays to be corrected";
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().back().text, QString::fromUtf8("Data Inválida!"));
+        EXPECT_EQ(storedDay(), QDate(2024, 2, 10)) << "nothing written";
+
+        // Corrected, the same command saves.
+        editor.DBDateEdit1->selectAll();
+        QTest::keyClicks(editor.DBDateEdit1, "29/02/2024");
+        editor.B_Grava->click();
+        EXPECT_FALSE(editor.isVisible());
+    });
+    editor.AlteraRegistro(rows);
+    EXPECT_EQ(storedDay(), QDate(2024, 2, 29));
+    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
 }

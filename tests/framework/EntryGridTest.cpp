@@ -284,7 +284,7 @@ TEST_F(BrowseScreen, TitleClickSortsAscendingByTheColumnsField)
     screen.show();
     emit screen.DBGrid1->horizontalHeader()->sectionClicked(1);
     ASSERT_TRUE(errors.messages.isEmpty()) << errors.messages.join('\n').toStdString();
-    EXPECT_EQ(lastLine(*screen.MainTable), "ORDER BY \"descricao\"");
+    EXPECT_EQ(lastLine(*screen.MainTable), "ORDER BY \"descricao\" NULLS LAST");
     EXPECT_EQ(screen.MainTable->fieldByName("descricao").asString(), "Cheque compensado");
 }
 
@@ -302,10 +302,10 @@ TEST_F(BrowseScreen, TableGridTitleSortTurnsDescendingOnAnAscendingColumn)
         const char *expectedFirst;
         Qt::SortOrder expectedOrder;
     } cases[] = {
-        {1, Qt::AscendingOrder, "ORDER BY \"descricao\" DESC", "Tarifa bancária", Qt::DescendingOrder},
-        {1, Qt::DescendingOrder, "ORDER BY \"descricao\" ASC", "Cheque compensado", Qt::AscendingOrder},
-        {0, Qt::AscendingOrder, "ORDER BY \"descricao\" ASC", "Cheque compensado", Qt::AscendingOrder},
-        {-1, Qt::AscendingOrder, "ORDER BY \"descricao\" ASC", "Cheque compensado", Qt::AscendingOrder},
+        {1, Qt::AscendingOrder, "ORDER BY \"descricao\" DESC NULLS FIRST", "Tarifa bancária", Qt::DescendingOrder},
+        {1, Qt::DescendingOrder, "ORDER BY \"descricao\" ASC NULLS LAST", "Cheque compensado", Qt::AscendingOrder},
+        {0, Qt::AscendingOrder, "ORDER BY \"descricao\" ASC NULLS LAST", "Cheque compensado", Qt::AscendingOrder},
+        {-1, Qt::AscendingOrder, "ORDER BY \"descricao\" ASC NULLS LAST", "Cheque compensado", Qt::AscendingOrder},
     };
     for (const auto &c : cases) {
         header->setSortIndicatorShown(c.sortedColumn >= 0);

@@ -1,6 +1,7 @@
 #include "src/framework/FilterCriteria.h"
 #include "src/framework/FilterStatement.h"
 #include "src/framework/StatementSections.h"
+#include "src/framework/TitleClickSort.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -127,9 +128,22 @@ INSTANTIATE_TEST_SUITE_P(
                       QStringLiteral("  \"id\" <= 10")},
         ConditionCase{"less", criterion("E", "id", "MENOR", QStringLiteral("0")), QStringLiteral("  \"id\" < 0")},
         ConditionCase{"in numbers", criterion("E", "id", "DENTRO", QStringLiteral(" 1, -2 ,3.5 ")),
-                      QStringLiteral("  \"id\" IN (1, -2 ,3.5)")},
+                      QStringLiteral("  \"id\" IN (1, -2, 3.5)")},
         ConditionCase{"in texts", criterion("E", "nome", "DENTRO", QStringLiteral("'a''b','c, d'")),
-                      QStringLiteral("  \"nome\" IN ('a''b','c, d')")},
+                      QStringLiteral("  \"nome\" IN ('a''b', 'c, d')")},
+        ConditionCase{"in days typed bare or quoted", criterion("E", "dia", "DENTRO",
+                                                                QStringLiteral("01/02/2024, '3/2/24'")),
+                      QStringLiteral("  \"dia\" IN ('2024-02-01', '2024-02-03')")},
+        ConditionCase{"in numbers quoted", criterion("E", "valor", "DENTRO", QStringLiteral("'5', .5")),
+                      QStringLiteral("  \"valor\" IN (5, 0.5)")},
+        ConditionCase{"in texts of digits", criterion("E", "nome", "DENTRO", QStringLiteral("12, 1/2")),
+                      QStringLiteral("  \"nome\" IN ('12', '1/2')")},
+        ConditionCase{"number with a trailing dot", criterion("E", "valor", "MAIOR", QStringLiteral("5.")),
+                      QStringLiteral("  \"valor\" > 5")},
+        ConditionCase{"number starting with a dot", criterion("E", "valor", "MENOR", QStringLiteral("-.5")),
+                      QStringLiteral("  \"valor\" < -0.5")},
+        ConditionCase{"two-digit year", criterion("E", "dia", "IGUAL", QStringLiteral("31/12/99")),
+                      QStringLiteral("  \"dia\" = '1999-12-31'")},
         ConditionCase{"first connector not used", criterion("X", "id", "IGUAL", QStringLiteral("1")),
                       QStringLiteral("  \"id\" = 1")}),
     [](const testing::TestParamInfo<ConditionCase> &info) {
@@ -162,8 +176,16 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"decimal comma", {criterion("E", "valor", "IGUAL", QStringLiteral("1,5"))},
                     Failure::InvalidCriterion},
         FailureCase{"empty number", {criterion("E", "valor", "MAIOR")}, Failure::InvalidCriterion},
-        FailureCase{"dot without decimals", {criterion("E", "valor", "MAIOR", QStringLiteral("1."))},
+        FailureCase{"lone dot", {criterion("E", "valor", "MAIOR", QStringLiteral("."))},
                     Failure::InvalidCriterion},
+        FailureCase{"day in a number list", {criterion("E", "id", "DENTRO", QStringLiteral("1, 01/02/2024"))},
+                    Failure::InvalidCriterion},
+        FailureCase{"text in a number list", {criterion("E", "id", "DENTRO", QStringLiteral("1, 'x'"))},
+                    Failure::InvalidCriterion},
+        FailureCase{"no day in a day list", {criterion("E", "dia", "DENTRO", QStringLiteral("01/02/2024, 31/02/2024"))},
+                    Failure::InvalidDate},
+        FailureCase{"text in a day list", {criterion("E", "dia", "DENTRO", QStringLiteral("'ontem'"))},
+                    Failure::InvalidDate},
         FailureCase{"like on a number", {criterion("E", "id", "INICIADO", QStringLiteral("1"))},
                     Failure::InvalidCriterion},
         FailureCase{"second of between", {criterion("E", "id", "ENTRE", QStringLiteral("1"), QStringLiteral("x"))},
@@ -201,6 +223,24 @@ TEST(FilterStatement, InListAcceptsOnlyNumbersAndQuotedTexts)
     for (const char *bad : {"", " ", "1,", ",1", "1 2", "(1)", "1) OR (1=1", "1); DROP TABLE t; --", "'a'' OR 1=1",
                             "'a' 'b'", "1 -- x", "1e5", "0x10", "SELECT 1", "'a', b", "1,,2", "１"})
         EXPECT_FALSE(FilterStatement::isInList(QString::fromUtf8(bad))) << bad;
+}
+
+TEST(FilterStatement, ShortDatesTakeTheNearestCentury)
+{
+    const struct {
+        const char *text;
+        int currentYear;
+        QDate day; // null: refused
+    } cases[] = {
+        {"1/2/24", 2026, QDate(2024, 2, 1)},   {"1/2/76", 2026, QDate(1976, 2, 1)},
+        {"1/2/75", 2026, QDate(2075, 2, 1)},   {"29/2", 2028, QDate(2028, 2, 29)},
+        {"29/2", 2026, QDate()},               {"1/2/024", 2026, QDate()},
+        {"01/02/2024", 1990, QDate(2024, 2, 1)},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QDate> day = FilterStatement::parseDay(QString::fromUtf8(c.text), c.currentYear);
+        EXPECT_EQ(day.value_or(QDate()), c.day) << c.text << " in " << c.currentYear;
+    }
 }
 
 TEST(FilterStatement, InvalidListIsARefusedCriterion)
@@ -434,4 +474,154 @@ TEST_F(FilterApply, DateFieldsCompareByDay)
                                      {}),
               framework::FilterOutcome::Applied);
     EXPECT_EQ(ids(QStringLiteral("id_extrato_bancario")), (QStringList{"2", "3", "5", "6", "9"}));
+}
+
+// --- A grouped statement like the statement list's ---------------------------
+
+namespace {
+
+// One row per statement with a count, a sum and a latest reconciliation
+// computed by the engine: columns SQLite leaves without a declared type.
+class GroupedStatementList : public FilterOnDatabase {
+protected:
+    void SetUp() override
+    {
+        FilterOnDatabase::SetUp();
+        setStatement({});
+    }
+
+    // The statement with a filter section already written, or none.
+    void setStatement(const QStringList &where)
+    {
+        table.setSql(
+            (QStringList{QStringLiteral("SELECT *"), QStringLiteral("FROM ("),
+                        QStringLiteral("SELECT e.id_extrato_bancario, e.data_movimento,"
+                                       " MAX(e.data_conciliacao) data_conciliacao,"
+                                       " COUNT(i.id_extrato_bancario_item) lancamento,"
+                                       " SUM(CASE WHEN i.valor > 0 THEN i.valor ELSE 0 END) valor_debito"),
+                        QStringLiteral("FROM zepra_fin.extrato_bancario e LEFT JOIN zepra_fin.extrato_bancario_item i"
+                                       " ON i.id_extrato_bancario = e.id_extrato_bancario"),
+                         QStringLiteral("GROUP BY e.id_extrato_bancario, e.data_movimento"), QStringLiteral(") T")}
+             + where + QStringList{framework::kOrderByMarker, QStringLiteral("ORDER BY \"id_extrato_bancario\"")})
+                .join(QLatin1Char('\n')));
+    }
+
+    FilterCriterion moreThan(const char *field, const char *value)
+    {
+        return criterion("E", field, "MAIOR", QString::fromUtf8(value));
+    }
+
+    framework::FilterOutcome filter(const std::vector<FilterCriterion> &criteria)
+    {
+        return framework::applyFilter(table, trial, criteria, {});
+    }
+
+    QStringList column(const QString &name)
+    {
+        QStringList values;
+        for (table.first(); !table.eof(); table.next())
+            values.append(table.fieldByName(name).isNull() ? QStringLiteral("null") : table.fieldByName(name).asString());
+        return values;
+    }
+
+    // The same question asked of the tables directly.
+    QStringList idsWithMoreEntriesThan(int count)
+    {
+        db::Query query(database);
+        query.setSql(QStringLiteral("SELECT e.id_extrato_bancario FROM zepra_fin.extrato_bancario e WHERE (SELECT"
+                                    " COUNT(*) FROM zepra_fin.extrato_bancario_item i WHERE i.id_extrato_bancario ="
+                                    " e.id_extrato_bancario) > :n ORDER BY 1"));
+        query.setParam(QStringLiteral("n"), count);
+        query.open();
+        QStringList ids;
+        for (query.first(); !query.eof(); query.next())
+            ids.append(query.field(0).asString());
+        return ids;
+    }
+
+    db::Query table{database};
+    db::Query trial{database};
+};
+
+} // namespace
+
+struct EmptyResultCase {
+    const char *name;
+    bool declare;   // as a screen declares its fields
+    bool rowsFirst; // a first result with rows before the empty one
+};
+
+class ComputedColumnTypes : public GroupedStatementList, public testing::WithParamInterface<EmptyResultCase> {};
+
+TEST_P(ComputedColumnTypes, KeepTheirTypeAfterAnEmptyResult)
+{
+    const EmptyResultCase &c = GetParam();
+    const QStringList expected = idsWithMoreEntriesThan(2);
+    ASSERT_FALSE(expected.isEmpty());
+    if (c.declare) {
+        table.declareFieldType(QStringLiteral("LANCAMENTO"), QMetaType::LongLong);
+        table.declareFieldType(QStringLiteral("valor_debito"), QMetaType::Double);
+    }
+    if (c.rowsFirst) {
+        table.open();
+        ASSERT_FALSE(table.isEmpty());
+        ASSERT_EQ(filter({moreThan("lancamento", "1000")}), framework::FilterOutcome::Applied);
+    } else {
+        setStatement({framework::kWhereMarker, QStringLiteral("WHERE 1 = 0")});
+        table.open();
+    }
+    ASSERT_TRUE(table.isEmpty());
+    EXPECT_EQ(table.fieldByName("lancamento").dataType(), QMetaType::LongLong);
+    EXPECT_EQ(table.fieldByName("valor_debito").dataType(), QMetaType::Double);
+
+    ASSERT_EQ(filter({moreThan("lancamento", "2"), moreThan("valor_debito", "-1")}), framework::FilterOutcome::Applied);
+    EXPECT_EQ(column(QStringLiteral("id_extrato_bancario")), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Filters, ComputedColumnTypes,
+                         testing::Values(EmptyResultCase{"declared", true, true},
+                                         EmptyResultCase{"declared_nothing_shown_yet", true, false},
+                                         EmptyResultCase{"undeclared", false, true}),
+                         [](const testing::TestParamInfo<EmptyResultCase> &info) { return std::string(info.param.name); });
+
+TEST_F(GroupedStatementList, InListOnADateFindsWhatEqualFinds)
+{
+    table.open();
+    ASSERT_EQ(filter({criterion("E", "data_movimento", "IGUAL", QStringLiteral("04/11/2026"))}),
+              framework::FilterOutcome::Applied);
+    const QStringList equal = column(QStringLiteral("id_extrato_bancario"));
+    ASSERT_FALSE(equal.isEmpty());
+    for (const char *list : {"04/11/2026", "'4/11/26', 01/01/2000"}) {
+        SCOPED_TRACE(list);
+        ASSERT_EQ(filter({criterion("E", "data_movimento", "DENTRO", QString::fromUtf8(list))}),
+                  framework::FilterOutcome::Applied);
+        EXPECT_EQ(column(QStringLiteral("id_extrato_bancario")), equal);
+    }
+    EXPECT_EQ(filter({criterion("E", "data_movimento", "DENTRO", QStringLiteral("04/11/2026, 30/02/2026"))}),
+              framework::FilterOutcome::InvalidDate);
+}
+
+TEST_F(GroupedStatementList, TitleSortPutsEmptyValuesLastGoingUpAndFirstGoingDown)
+{
+    table.open();
+    const struct {
+        const char *direction;
+        bool nullsFirst;
+    } cases[] = {{"", false}, {"ASC", false}, {"DESC", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.direction);
+        framework::sortByTitle(table, QStringLiteral("data_conciliacao"), QString::fromUtf8(c.direction));
+        const QStringList days = column(QStringLiteral("data_conciliacao"));
+        const qsizetype nulls = days.count(QStringLiteral("null"));
+        ASSERT_GT(nulls, 0);
+        ASSERT_LT(nulls, days.size());
+        const QStringList empty(nulls, QStringLiteral("null"));
+        EXPECT_EQ(c.nullsFirst ? days.mid(0, nulls) : days.mid(days.size() - nulls), empty);
+        QStringList dated = c.nullsFirst ? days.mid(nulls) : days.mid(0, days.size() - nulls);
+        QStringList sorted = dated;
+        std::sort(sorted.begin(), sorted.end());
+        if (c.nullsFirst)
+            std::reverse(sorted.begin(), sorted.end());
+        EXPECT_EQ(dated, sorted);
+    }
 }

@@ -166,7 +166,7 @@ TEST_F(TitleClickSort, ReopensSortedOnTheFirstRowWithTheParametersKept)
 
     framework::sortByTitle(query, QStringLiteral("codigo_banco"), QStringLiteral("DESC"));
     EXPECT_EQ(codes(query), (std::vector<int>{748, 637, 341, 237, 104}));
-    EXPECT_EQ(query.sql().last(), QStringLiteral("ORDER BY \"codigo_banco\" DESC"));
+    EXPECT_EQ(query.sql().last(), QStringLiteral("ORDER BY \"codigo_banco\" DESC NULLS FIRST"));
     EXPECT_EQ(query.sql().count(framework::kOrderByMarker), 1);
 }
 
@@ -182,7 +182,7 @@ TEST_F(TitleClickSort, AFieldOutsideTheStatementLeavesTheQueryClosedWithItsNewLi
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3),
               (QStringList{framework::kWhereMarker, framework::kOrderByMarker,
-                           QStringLiteral("ORDER BY \"saldo_calculado\"")}));
+                           QStringLiteral("ORDER BY \"saldo_calculado\" NULLS LAST")}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 

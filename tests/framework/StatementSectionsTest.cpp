@@ -44,7 +44,7 @@ TEST(ReplaceOrderBy, FirstClickAppendsBothMarkersAndTheOrder)
 {
     QStringList lines = kFrame;
     replaceOrderBy(lines, QStringLiteral("nome"));
-    const QStringList expected = kFrame + QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"nome\"")};
+    const QStringList expected = kFrame + QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"nome\" NULLS LAST")};
     EXPECT_EQ(lines, expected);
 }
 
@@ -57,7 +57,7 @@ TEST(ReplaceOrderBy, LaterClicksReplaceOnlyTheOrderLines)
         replaceOrderBy(lines, field);
         ASSERT_EQ(lines.size(), afterFirst.size());
         EXPECT_EQ(lines.mid(0, lines.size() - 1), afterFirst.mid(0, afterFirst.size() - 1));
-        EXPECT_EQ(lines.last(), QStringLiteral("ORDER BY \"codigo_banco\""));
+        EXPECT_EQ(lines.last(), QStringLiteral("ORDER BY \"codigo_banco\" NULLS LAST"));
     }
 }
 
@@ -68,7 +68,7 @@ TEST(ReplaceOrderBy, KeepsTheFilterLinesAfterTheWhereMarker)
     QStringList lines = filtered;
     for (int click = 0; click < 3; ++click)
         replaceOrderBy(lines, QStringLiteral("nome"));
-    const QStringList expected = filtered + QStringList{kOrderByMarker, QStringLiteral("ORDER BY \"nome\"")};
+    const QStringList expected = filtered + QStringList{kOrderByMarker, QStringLiteral("ORDER BY \"nome\" NULLS LAST")};
     EXPECT_EQ(lines, expected);
 }
 
@@ -76,7 +76,7 @@ TEST(ReplaceOrderBy, DropsEverythingFromAMarkerOnTheFirstLine)
 {
     QStringList lines = {kOrderByMarker, QStringLiteral("ORDER BY \"velho\"")};
     replaceOrderBy(lines, QStringLiteral("novo"));
-    EXPECT_EQ(lines, (QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"novo\"")}));
+    EXPECT_EQ(lines, (QStringList{kWhereMarker, kOrderByMarker, QStringLiteral("ORDER BY \"novo\" NULLS LAST")}));
 }
 
 TEST(ReplaceOrderBy, WritesTheDirectionAndQuotesTheName)
@@ -87,9 +87,9 @@ TEST(ReplaceOrderBy, WritesTheDirectionAndQuotesTheName)
         QString expected;
     };
     const Case cases[] = {
-        {QStringLiteral("nome"), QStringLiteral("DESC"), QStringLiteral("ORDER BY \"nome\" DESC")},
-        {QStringLiteral("nome"), QStringLiteral("ASC"), QStringLiteral("ORDER BY \"nome\" ASC")},
-        {QStringLiteral("Valor \"R$\""), QString(), QStringLiteral("ORDER BY \"Valor \"\"R$\"\"\"")},
+        {QStringLiteral("nome"), QStringLiteral("DESC"), QStringLiteral("ORDER BY \"nome\" DESC NULLS FIRST")},
+        {QStringLiteral("nome"), QStringLiteral("ASC"), QStringLiteral("ORDER BY \"nome\" ASC NULLS LAST")},
+        {QStringLiteral("Valor \"R$\""), QString(), QStringLiteral("ORDER BY \"Valor \"\"R$\"\"\" NULLS LAST")},
     };
     for (const Case &c : cases) {
         QStringList lines = kFrame;

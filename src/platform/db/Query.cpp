@@ -154,7 +154,7 @@ void Query::open()
     }
 
     d->rows = std::move(rows);
-    d->settleColumnTypes(types);
+    d->settleColumnTypes(record, types);
     d->buildFields(record, types);
     d->deletedCount = 0;
     d->visibleDirty = true;

@@ -57,6 +57,12 @@ public:
     int execSql();
     int rowsAffected() const { return m_rowsAffected; }
 
+    // Fixes the type of a column whatever the engine or the rows say, as the
+    // ERP's persistent fields did: expression columns that SQLite leaves
+    // untyped need it. Kept across closing and new statements.
+    void declareFieldType(const QString &name, QMetaType::Type type);
+    QMetaType::Type declaredFieldType(const QString &name) const; // UnknownType when none
+
     // Fields of the open statement.
     int fieldCount() const;
     Field &field(int index);

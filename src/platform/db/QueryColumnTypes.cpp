@@ -3,6 +3,8 @@
 
 #include "QueryPrivate.h"
 
+#include <QSqlRecord>
+
 namespace zepra::db {
 
 namespace {
@@ -36,13 +38,34 @@ bool isIsoMoment(const QString &s)
 
 } // namespace
 
-void Query::Private::settleColumnTypes(std::vector<QMetaType::Type> &types)
+void Query::Private::settleColumnTypes(const QSqlRecord &record, std::vector<QMetaType::Type> &types)
 {
+    QStringList names;
+    for (int c = 0; c < record.count(); ++c)
+        names.append(record.fieldName(c).toLower());
+    const bool sameColumns = names == settledNames;
     for (int c = 0; c < int(types.size()); ++c) {
-        if (types[c] == QMetaType::UnknownType)
+        const auto declared = declaredTypes.constFind(names.at(c));
+        if (declared != declaredTypes.constEnd())
+            types[c] = *declared;
+        else if (types[c] == QMetaType::UnknownType)
             types[c] = inferType(c);
+        if (types[c] == QMetaType::UnknownType)
+            types[c] = sameColumns ? settledTypes[c] : QMetaType::QString;
         convertColumn(c, types[c]);
     }
+    settledNames = names;
+    settledTypes = types;
+}
+
+void Query::declareFieldType(const QString &name, QMetaType::Type type)
+{
+    d->declaredTypes.insert(name.toLower(), type);
+}
+
+QMetaType::Type Query::declaredFieldType(const QString &name) const
+{
+    return d->declaredTypes.value(name.toLower(), QMetaType::UnknownType);
 }
 
 // The type of a column without a declared type, from its values: whole
@@ -87,7 +110,7 @@ QMetaType::Type Query::Private::inferType(int column) const
         return real ? QMetaType::Double : QMetaType::LongLong;
     if (date)
         return moment ? QMetaType::QDateTime : QMetaType::QDate;
-    return bytes ? QMetaType::QByteArray : QMetaType::QString;
+    return bytes ? QMetaType::QByteArray : QMetaType::UnknownType;
 }
 
 void Query::Private::convertColumn(int column, QMetaType::Type type)

@@ -60,6 +60,14 @@ struct Query::Private {
     QPointer<Database> database;
     std::vector<std::unique_ptr<Field>> fields;
     QHash<QString, int> fieldIndex; // key: lower-case name
+    // Types fixed by the screen, by lower-case column name; they outlive
+    // closing and a new statement, like the ERP's persistent fields.
+    QHash<QString, QMetaType::Type> declaredTypes;
+    // The columns of the last open and the types they settled on, so that
+    // a column the engine does not type keeps its type when a later result
+    // has no value to tell it by (an empty filter result, say).
+    QStringList settledNames;
+    std::vector<QMetaType::Type> settledTypes;
     std::vector<Row> rows;
     int current = -1; // index into rows; the row being inserted while inserting
     std::vector<QVariant> buffer;
@@ -192,9 +200,12 @@ struct Query::Private {
 
     void buildFields(const QSqlRecord &record, const std::vector<QMetaType::Type> &types);
 
-    // The type of each column once the rows are read: the type the engine
-    // declared, else the one the values show; every value is converted to it.
-    void settleColumnTypes(std::vector<QMetaType::Type> &types);
+    // The type of each column once the rows are read: the screen's
+    // declaration, else the type the engine declared, else the one the
+    // values show (or, with no value, the one the same column had last
+    // time); every value is converted to it.
+    void settleColumnTypes(const QSqlRecord &record, std::vector<QMetaType::Type> &types);
+    // UnknownType when no value tells.
     QMetaType::Type inferType(int column) const;
     void convertColumn(int column, QMetaType::Type type);
 

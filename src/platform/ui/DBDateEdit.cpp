@@ -83,18 +83,22 @@ bool DBDateEdit::updateRecord()
     return true;
 }
 
+void DBDateEdit::writeOrRefuse()
+{
+    if (updateRecord())
+        return;
+    message(Dialogs::Kind::Error, tr("Data Inválida!"), Dialogs::Ok, window());
+    throw SilentAbort();
+}
+
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
     QLineEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
-    bool refused = false;
+    bool refused = true;
     UnhandledExceptions::run([this, &refused] {
-        refused = true;
-        if (!updateRecord()) {
-            message(Dialogs::Kind::Error, tr("Data Inválida!"), Dialogs::Ok, window());
-            return;
-        }
+        writeOrRefuse();
         refused = false;
     });
     if (refused) {

@@ -21,6 +21,9 @@ public:
     // Writes the typed date; returns false (nothing written) when the text
     // is no date.
     bool updateRecord();
+    // Writes the typed date; a text that is no date gets "Data Inválida!"
+    // and ends in SilentAbort, so whatever asked does not go on.
+    void writeOrRefuse();
 
     QDate date() const; // null when empty or invalid
 
