@@ -258,6 +258,58 @@ TEST_F(Relatorios, ListagemNamesThePeriodItCovers)
     EXPECT_TRUE(linhaDe(palavras, QStringLiteral("06/11/2026"), kMargem + 22.2).empty());
 }
 
+TEST_F(Relatorios, ListagemRepeatsItsHeaderOnEveryPage)
+{
+    // Fifty days of the Santander account: more than one page holds.
+    const QDate primeiro(2026, 9, 1);
+    for (int i = 0; i < 50; ++i) {
+        db::Query insere(database);
+        insere.setSql("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente, "
+                      "data_movimento, situacao, origem) VALUES (:id, 3, :dia, 'A', 'M')");
+        insere.setParam("id", 100.0 + i);
+        insere.setParam("dia", primeiro.addDays(i));
+        insere.execSql();
+    }
+    db::Query lista(database);
+    abreListaExtratos(lista, 3, primeiro, primeiro.addDays(49));
+    ExtratoBancarioListagem listagem(database);
+    listagem.SequencialContaCorrente = 3.0;
+    listagem.MainTable = &lista;
+    listagem.abreConta();
+    const QString arquivo = gera(listagem.ppReport1, QStringLiteral("paginas.pdf"));
+
+    const int paginas = pdf::pageCount(arquivo);
+    ASSERT_GE(paginas, 2);
+    int linhas = 0;
+    QDate ultimo;
+    for (int pagina = 1; pagina <= paginas; ++pagina) {
+        SCOPED_TRACE(pagina);
+        auto palavras = pdf::words(arquivo, pagina);
+        std::stable_sort(palavras.begin(), palavras.end(), [](const pdf::Word &a, const pdf::Word &b) {
+            return a.yMin < b.yMin;
+        });
+        const pdf::Word *banco = pdf::find(palavras, QStringLiteral("Banco:"));
+        ASSERT_NE(banco, nullptr);
+        EXPECT_EQ(pdf::textFrom(pdf::sameLine(palavras, *banco), kMargem + 17.0, kMargem + 170),
+                  "33 - Banco Santander (Brasil) S.A.");
+        EXPECT_NE(linhaDe(palavras, QStringLiteral("Origem"), kMargem + 3.4).size(), 0u);
+        const pdf::Word *tervalin = pdf::find(palavras, QStringLiteral("TERVALIN"));
+        ASSERT_NE(tervalin, nullptr);
+        EXPECT_EQ(pdf::textFrom(pdf::sameLine(palavras, *tervalin), kMargem + 260),
+                  QString::fromUtf8("Página %1 de %2").arg(pagina).arg(paginas));
+        // Days continue from page to page, none lost or repeated.
+        for (const pdf::Word &w : palavras) {
+            const QDate dia = QDate::fromString(w.text, QStringLiteral("dd/MM/yyyy"));
+            if (!dia.isValid() || std::abs(w.xMin - (kMargem + 22.2)) > kFolga)
+                continue;
+            EXPECT_EQ(dia, ultimo.isValid() ? ultimo.addDays(1) : primeiro);
+            ultimo = dia;
+            ++linhas;
+        }
+    }
+    EXPECT_EQ(linhas, 50);
+}
+
 // ------------------------------------------------------------- conference
 
 // Entries of the printed conference, top to bottom: the document column.

@@ -25,20 +25,20 @@ inline QString run(const QString &program, const QStringList &arguments)
 
 constexpr double kPointsPerMm = 72.0 / 25.4;
 
-// A word of the first page with its box, in millimetres from the paper's corner.
+// A word of a page with its box, in millimetres from the paper's corner.
 struct Word {
     QString text;
     double xMin = 0, xMax = 0, yMin = 0, yMax = 0;
 };
 
-inline std::vector<Word> words(const QString &file)
+inline std::vector<Word> words(const QString &file, int page = 1)
 {
     std::vector<Word> result;
     static const QRegularExpression word(QStringLiteral(
         R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
     const QString xml = run(QStringLiteral("pdftotext"),
-                            {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                             QStringLiteral("1"), file, QStringLiteral("-")});
+                            {QStringLiteral("-bbox"), QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+                             QString::number(page), file, QStringLiteral("-")});
     auto it = word.globalMatch(xml);
     while (it.hasNext()) {
         const auto m = it.next();
@@ -94,6 +94,12 @@ inline QString textFrom(const std::vector<Word> &line, double x, double upTo = 1
             parts << w.text;
     }
     return parts.join(QLatin1Char(' '));
+}
+
+inline int pageCount(const QString &file)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
 }
 
 inline QString pageSize(const QString &file)
