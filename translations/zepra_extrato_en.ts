@@ -332,4 +332,19 @@
         <translation>Close the window</translation>
     </message>
 </context>
+<context>
+    <name>zepra::statement::TF_ExtratoBancarioRelatorio</name>
+    <message>
+        <source>Imprime Extrato Bancário</source>
+        <translation>Print Bank Statement</translation>
+    </message>
+    <message>
+        <source>Listagem</source>
+        <translation>Listing</translation>
+    </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Statement Check</translation>
+    </message>
+</context>
 </TS>

@@ -332,4 +332,19 @@
         <translation>Cierre la ventana</translation>
     </message>
 </context>
+<context>
+    <name>zepra::statement::TF_ExtratoBancarioRelatorio</name>
+    <message>
+        <source>Imprime Extrato Bancário</source>
+        <translation>Imprime Extracto Bancario</translation>
+    </message>
+    <message>
+        <source>Listagem</source>
+        <translation>Listado</translation>
+    </message>
+    <message>
+        <source>Conferência</source>
+        <translation>Conferencia</translation>
+    </message>
+</context>
 </TS>
