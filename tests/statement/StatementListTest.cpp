@@ -186,3 +186,52 @@ TEST_F(StatementList, NewNeedsAnActiveAccountAndTheInsertRight)
         EXPECT_EQ(list->botoes().novo, c.allowed);
     }
 }
+
+TEST_F(StatementList, AccountQueryShowsNumberWithDigitOnlyForActiveAccounts)
+{
+    database.execute("UPDATE zepra_fin.conta_corrente SET digito = NULL WHERE sequencial_conta_corrente = 5");
+    struct Case {
+        double account;
+        const char *contaDigito; // nullptr: no row
+    };
+    const Case cases[] = {{3, "13004567-8"}, {5, "98765"}, {4, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.account);
+        list->abreConta(c.account);
+        if (!c.contaDigito) {
+            EXPECT_TRUE(list->Q_Conta.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(list->Q_Conta.recordCount(), 1);
+        EXPECT_EQ(list->Q_Conta.fieldByName("contadigito").asString(), c.contaDigito);
+        EXPECT_EQ(list->Q_Conta.fieldByName("sequencial_agencia").asFloat(),
+                  scalar("SELECT sequencial_agencia FROM zepra_fin.conta_corrente WHERE sequencial_conta_corrente = :id",
+                         c.account)
+                      .toDouble());
+    }
+}
+
+TEST_F(StatementList, ConferenceQueryFollowsTheCurrentStatement)
+{
+    showNovember(1, "12345");
+    db::Query &rows = list->MainTable;
+    for (rows.first(); !rows.eof(); rows.next()) {
+        const double id = rows.fieldByName("ID_EXTRATO_BANCARIO").asFloat();
+        SCOPED_TRACE(id);
+        list->abreExtratoBancario();
+        db::Query &items = list->Q_ExtratoBancario;
+        EXPECT_EQ(items.recordCount(), rows.fieldByName("LANCAMENTO").asInteger());
+        double previous = 0;
+        qint64 debitCents = 0;
+        for (items.first(); !items.eof(); items.next()) {
+            EXPECT_EQ(items.fieldByName("ID_EXTRATO_BANCARIO").asFloat(), id);
+            EXPECT_LT(previous, items.fieldByName("ID_EXTRATO_BANCARIO_ITEM").asFloat());
+            previous = items.fieldByName("ID_EXTRATO_BANCARIO_ITEM").asFloat();
+            const QVariant tipo = scalar("SELECT tipo FROM zepra_fin.especie_movimento WHERE codigo_especie_movimento = :id",
+                                         items.fieldByName("CODIGO_ESPECIE_MOVIMENTO").value());
+            if (tipo.toString() == "D")
+                debitCents += std::llround(100 * items.fieldByName("VALOR").asFloat());
+        }
+        EXPECT_EQ(debitCents, std::llround(100 * rows.fieldByName("VALOR_DEBITO").asFloat()));
+    }
+}
