@@ -97,11 +97,13 @@ TEST_F(StatementList, PeriodEndingBeforeItStartsShowsNothingWithTypedColumns)
         bool rows;
     };
     const Case cases[] = {
+        // First, before any row could tell the column types.
+        {"first after last", QDate(2026, 11, 30), QDate(2026, 11, 1), false},
         {"November", QDate(2026, 11, 1), QDate(2026, 11, 30), true},
         {"one day", QDate(2026, 11, 4), QDate(2026, 11, 4), true},
-        {"first after last", QDate(2026, 11, 30), QDate(2026, 11, 1), false},
     };
-    showNovember(1, "13004567");
+    list->FormShow();
+    list->setPeriodo(QDate(2026, 11, 30), QDate(2026, 11, 1));
     list->Edit_ContaChange("98765"); // Bradesco, one statement on 5 November
     list->Edit_ContaExit();
     for (const Case &c : cases) {
