@@ -186,8 +186,10 @@ ValidacaoConta ExtratoBancarioList::validaConta()
                 QStringLiteral("NUMERO_CONTA"),
                 QStringLiteral("codigo_empresa = ") + db::quotedLiteral(labelText(m_codigoEmpresa.toDouble())),
                 numero);
-            if (Sequencial_Conta_Corrente.isNull())
+            if (Sequencial_Conta_Corrente.isNull()) {
+                limpaConta(false);
                 return {R::NaoEncontrada, kContaNaoEncontrada};
+            }
             Sequencial_Conta_Corrente = Sequencial_Conta_Corrente.toDouble();
             mostraConta();
             if (!m_contaAtiva)
@@ -298,10 +300,10 @@ bool ExtratoBancarioList::B_NovoPermitido(ValidacaoConta *validacao)
     return !m_conta.Edit_Conta.trimmed().isEmpty() && !Sequencial_Conta_Corrente.isNull() && m_botoes.novo;
 }
 
-QString ExtratoBancarioList::perguntaDesfazerImportacao() const
+QString ExtratoBancarioList::perguntaDesfazerImportacao()
 {
     const QDate dia = MainTable.isActive() && !MainTable.isEmpty()
-                          ? const_cast<db::Query &>(MainTable).fieldByName(QStringLiteral("DATA_MOVIMENTO")).asDate()
+                          ? MainTable.fieldByName(QStringLiteral("DATA_MOVIMENTO")).asDate()
                           : QDate();
     return QStringLiteral("Deseja desfazer a importação do arquivo de extrato bancário do dia : ")
            + dia.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" ?");
@@ -341,6 +343,10 @@ ResultadoAcao executaRotina(db::Database &database, const QString &rotina, doubl
 ResultadoAcao ExtratoBancarioList::desfazerImportacao()
 {
     if (!MainTable.isActive() || MainTable.isEmpty())
+        return {};
+    // Only an imported statement is removed as a whole; a manual one keeps
+    // the entries a person typed.
+    if (MainTable.fieldByName(QStringLiteral("ORIGEM")).asString() != QLatin1String("A"))
         return {};
     const double id = MainTable.fieldByName(QStringLiteral("ID_EXTRATO_BANCARIO")).asFloat();
     ResultadoAcao resultado =

@@ -116,9 +116,9 @@ public:
     const BotoesExtrato &botoes() const { return m_botoes; }
 
     // "Deseja desfazer a importação ... ?" for the current statement.
-    QString perguntaDesfazerImportacao() const;
-    // The server removes the current (imported) statement and the work is
-    // committed; then the list is reloaded.
+    QString perguntaDesfazerImportacao();
+    // The server removes the current imported statement and the work is
+    // committed; then the list is reloaded. Nothing runs for a manual one.
     ResultadoAcao desfazerImportacao();
     static QString perguntaDesfazerConciliacao();
     // The server reopens the current statement, inside a transaction the

@@ -121,18 +121,43 @@ TEST_F(StatementList, UndoImportRemovesTheAutomaticStatementAndCommits)
     EXPECT_FALSE(rows.locate("ID_EXTRATO_BANCARIO", 3.0));
 }
 
-TEST_F(StatementList, UndoImportOfAReconciledStatementIsRefusedAndKeepsIt)
+TEST_F(StatementList, UndoImportKeepsWhatItMayNotRemove)
 {
-    showNovember(1, "98765");
-    db::Query &rows = list->MainTable;
-    ASSERT_TRUE(rows.locate("SITUACAO", "C"));
-    const double id = rows.fieldByName("ID_EXTRATO_BANCARIO").asFloat();
-    const ResultadoAcao r = list->desfazerImportacao();
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.mensagem.isEmpty());
-    EXPECT_FALSE(database.inTransaction());
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = :id", id).toInt(),
-              1);
+    struct Case {
+        const char *name;
+        QString account;
+        QString situacao, origem;
+        bool serverAsked; // the server's refusal comes back as the message
+    };
+    const Case cases[] = {
+        {"reconciled automatic", "98765", "C", "A", true},
+        {"open manual", "12345", "A", "M", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        showNovember(1, c.account);
+        db::Query &rows = list->MainTable;
+        bool found = false;
+        for (rows.first(); !rows.eof(); rows.next()) {
+            found = rows.fieldByName("SITUACAO").asString() == c.situacao
+                    && rows.fieldByName("ORIGEM").asString() == c.origem;
+            if (found)
+                break;
+        }
+        ASSERT_TRUE(found);
+        const double id = rows.fieldByName("ID_EXTRATO_BANCARIO").asFloat();
+        const int entries =
+            scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = :id", id).toInt();
+        const ResultadoAcao r = list->desfazerImportacao();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(!r.mensagem.isEmpty(), c.serverAsked);
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = :id", id).toInt(),
+                  1);
+        EXPECT_EQ(
+            scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = :id", id).toInt(),
+            entries);
+    }
 }
 
 TEST_F(StatementList, UndoReconciliationReopensTheStatement)
