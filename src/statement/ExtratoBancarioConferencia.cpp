@@ -1,5 +1,6 @@
 #include "ExtratoBancarioConferencia.h"
 
+#include "ExtratoBancarioSql.h"
 #include "ExtratoBancarioListagem.h"
 #include "ExtratoBancarioReportStyle.h"
 #include "src/host/DatabaseRoutines.h"
@@ -41,7 +42,7 @@ ExtratoBancarioConferencia::ExtratoBancarioConferencia(db::Database &database)
 {
     Q_ExtratoBancario = new db::Query(database);
     Q_ExtratoBancario->setObjectName(QStringLiteral("Q_ExtratoBancario"));
-    Q_ExtratoBancario->sql() = Q_ExtratoBancarioSql();
+    Q_ExtratoBancario->sql() = extratoBancarioSql();
     Q_ExtratoBancario->declareFieldType(QStringLiteral("valor"), QMetaType::Double);
     Q_ExtratoBancario->beforeOpen = [this](db::Query &) { Q_ExtratoBancarioBeforeOpen(); };
 
@@ -65,7 +66,7 @@ ExtratoBancarioConferencia::ExtratoBancarioConferencia(db::Database &database)
 
     Q_Conta = new db::Query(database);
     Q_Conta->setObjectName(QStringLiteral("Q_Conta"));
-    Q_Conta->sql() = ExtratoBancarioListagem::Q_ContaSql();
+    Q_Conta->sql() = contaSql();
 
     monta();
 }
@@ -75,25 +76,6 @@ ExtratoBancarioConferencia::~ExtratoBancarioConferencia()
     delete Q_Conta;
     delete Q_Extrato;
     delete Q_ExtratoBancario;
-}
-
-QStringList ExtratoBancarioConferencia::Q_ExtratoBancarioSql()
-{
-    // The species is an inner join: an entry without one is not printed.
-    return {QStringLiteral("SELECT /*prg #6420*/ * FROM ("),
-            QStringLiteral("SELECT i.id_extrato_bancario_item, i.id_extrato_bancario, i.codigo_historico_bancario,"),
-            QStringLiteral("       h.descricao AS descricao_hist_bancario, i.documento, i.valor, i.id_movimento_gerado,"),
-            QStringLiteral("       i.codigo_especie_movimento, i.codigo_objeto_custo, o.descricao AS descricao_objetocusto,"),
-            QStringLiteral("       i.codigo_empenho, e.descricao AS descricao_empenho, em.compensacao, em.tipo"),
-            QStringLiteral("FROM zepra_fin.extrato_bancario_item i"),
-            QStringLiteral("LEFT JOIN zepra_ger.empenho e ON e.codigo_empenho = i.codigo_empenho"),
-            QStringLiteral("LEFT JOIN zepra_ger.objeto_custo o ON o.codigo_objeto_custo = i.codigo_objeto_custo"),
-            QStringLiteral("LEFT JOIN zepra_fin.historico_bancario h"),
-            QStringLiteral("  ON h.codigo_historico_bancario = i.codigo_historico_bancario"),
-            QStringLiteral("JOIN zepra_fin.especie_movimento em ON em.codigo_especie_movimento = i.codigo_especie_movimento"),
-            QStringLiteral("WHERE i.id_extrato_bancario = :id_extrato_bancario"),
-            QStringLiteral("ORDER BY i.id_extrato_bancario, i.id_extrato_bancario_item"),
-            QStringLiteral(") ext")};
 }
 
 void ExtratoBancarioConferencia::Q_ExtratoBancarioBeforeOpen()

@@ -25,8 +25,6 @@ public:
     ExtratoBancarioConferencia(const ExtratoBancarioConferencia &) = delete;
     ExtratoBancarioConferencia &operator=(const ExtratoBancarioConferencia &) = delete;
 
-    static QStringList Q_ExtratoBancarioSql();
-
     // The list's rows: when set, the statement is the one of its current
     // row (0 when the list is empty: the header then shows only the
     // account, and no entries), read just before every open.

@@ -1,5 +1,6 @@
 #include "ExtratoBancarioListagem.h"
 
+#include "ExtratoBancarioSql.h"
 #include "ExtratoBancarioReportStyle.h"
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/db/Database.h"
@@ -15,27 +16,13 @@ ExtratoBancarioListagem::ExtratoBancarioListagem(db::Database &database)
 {
     Q_Conta = new db::Query(database);
     Q_Conta->setObjectName(QStringLiteral("Q_Conta"));
-    Q_Conta->sql() = Q_ContaSql();
+    Q_Conta->sql() = contaSql();
     monta();
 }
 
 ExtratoBancarioListagem::~ExtratoBancarioListagem()
 {
     delete Q_Conta;
-}
-
-QStringList ExtratoBancarioListagem::Q_ContaSql()
-{
-    return {QStringLiteral("SELECT C.sequencial_conta_corrente, C.numero_conta, C.nome AS nome_conta,"),
-            QStringLiteral("       CASE WHEN C.digito IS NULL THEN CAST(C.numero_conta AS VARCHAR(20))"),
-            QStringLiteral("            ELSE CAST(C.numero_conta AS VARCHAR(20)) || '-' || C.digito END AS contadigito,"),
-            QStringLiteral("       B.codigo_banco, B.nome AS nome_banco, A.codigo_agencia, A.nome AS nome_agencia,"),
-            QStringLiteral("       A.sequencial_agencia"),
-            QStringLiteral("FROM zepra_fin.conta_corrente C"),
-            QStringLiteral("JOIN zepra_fin.agencia A ON A.sequencial_agencia = C.sequencial_agencia"),
-            QStringLiteral("JOIN zepra_fin.banco B ON B.codigo_banco = A.codigo_banco"),
-            QStringLiteral("WHERE C.sequencial_conta_corrente = :sequencial_conta_corrente"),
-            QStringLiteral("  AND C.ativa = 'S'")};
 }
 
 void ExtratoBancarioListagem::abreConta()

@@ -24,9 +24,6 @@ public:
     ExtratoBancarioListagem(const ExtratoBancarioListagem &) = delete;
     ExtratoBancarioListagem &operator=(const ExtratoBancarioListagem &) = delete;
 
-    // The account with its agency and bank, active accounts only.
-    static QStringList Q_ContaSql();
-
     // What the list screen hands over: its chosen account (null when none),
     // its period and its rows.
     QVariant SequencialContaCorrente;
