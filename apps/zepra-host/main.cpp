@@ -49,6 +49,8 @@ struct Options {
     QString user;
     QString screenshot;
     QString listingPdf;
+    QString conferencePdf;
+    QString statement;
 };
 
 std::optional<Options> parse(QApplication &app, const std::optional<QString> &pluginPath)
@@ -81,7 +83,14 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
                                         QStringLiteral("Imprime a listagem das contas correntes da empresa neste PDF "
                                                        "e sai."),
                                         QStringLiteral("ARQUIVO.pdf"));
-    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf});
+    const QCommandLineOption conferencePdf(QStringLiteral("conference-pdf"),
+                                           QStringLiteral("Imprime a conferência do extrato --statement neste PDF "
+                                                          "e sai."),
+                                           QStringLiteral("ARQUIVO.pdf"));
+    const QCommandLineOption statement(QStringLiteral("statement"),
+                                       QStringLiteral("Extrato (id_extrato_bancario) da conferência."),
+                                       QStringLiteral("N"), QStringLiteral("1"));
+    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf, conferencePdf, statement});
     parser.process(app);
 
     if (parser.isSet(data) && parser.isSet(pg)) {
@@ -99,6 +108,8 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.user = parser.value(user);
     options.screenshot = parser.value(screenshot);
     options.listingPdf = parser.value(listingPdf);
+    options.conferencePdf = parser.value(conferencePdf);
+    options.statement = parser.value(statement);
     return options;
 }
 
@@ -195,6 +206,24 @@ void printListing(const QString &file)
         throw std::runtime_error(failure.toStdString());
 }
 
+// The conference report of one statement, through the library.
+void printConference(const QString &statement, const QString &file)
+{
+    bool ok = false;
+    const qint64 id = statement.toLongLong(&ok);
+    if (!ok || id <= 0)
+        throw std::runtime_error(QStringLiteral("Extrato inválido: %1").arg(statement).toStdString());
+    QObject *library = qApp->findChild<QObject *>(QStringLiteral("ZepraExtratoLibrary"), Qt::FindDirectChildrenOnly);
+    if (!library)
+        throw std::runtime_error("O módulo não está carregado.");
+    QString failure;
+    if (!QMetaObject::invokeMethod(library, "printConference", Qt::DirectConnection, Q_RETURN_ARG(QString, failure),
+                                   Q_ARG(qint64, id), Q_ARG(QString, file)))
+        throw std::runtime_error("Este módulo não imprime a conferência.");
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
 // Takes "--name VALUE" or "--name=VALUE" out of argv before QApplication
 // sees it: Qt claims some names (-plugin) for itself.
 std::optional<QString> takeOption(int &argc, char **argv, const char *name)
@@ -237,7 +266,8 @@ void preferOffscreen(int argc, char **argv)
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
-    if (hasArgument(argc, argv, {"--screenshot", "--listing-pdf", "--help", "-h", "-?", "--help-all"}))
+    if (hasArgument(argc, argv,
+                    {"--screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -276,6 +306,10 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
     }
     if (!options.listingPdf.isEmpty()) {
         printListing(options.listingPdf);
+        return 0;
+    }
+    if (!options.conferencePdf.isEmpty()) {
+        printConference(options.statement, options.conferencePdf);
         return 0;
     }
 
@@ -320,7 +354,7 @@ int main(int argc, char **argv)
         return run(app, *options);
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
-        if (options->screenshot.isEmpty() && options->listingPdf.isEmpty())
+        if (options->screenshot.isEmpty() && options->listingPdf.isEmpty() && options->conferencePdf.isEmpty())
             QMessageBox::critical(nullptr, kTitle, message);
         else
             qCritical("%s", qUtf8Printable(message));

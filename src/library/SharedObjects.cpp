@@ -19,6 +19,7 @@
 #include "src/search/TF_PesquisaGlobal5.h"
 #include "src/search/TF_PesquisaGlobal5Report.h"
 #include "src/statement/TF_ExtratoBancario.h"
+#include "src/statement/TF_ExtratoBancarioRelatorio.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -234,6 +235,13 @@ QString SharedObjects::printAccountListing(const QString &pdfPath)
     } catch (const std::exception &error) {
         return QString::fromUtf8(error.what());
     }
+}
+
+QString SharedObjects::printConference(qint64 idExtrato, const QString &pdfPath)
+{
+    if (!DataModule_Library)
+        return QStringLiteral("A biblioteca já foi finalizada.");
+    return statement::TF_ExtratoBancarioRelatorio::conferenciaPdf(*DataModule_Library->Database1, idExtrato, pdfPath);
 }
 
 QStringList SharedObjects::databaseParams() const

@@ -71,6 +71,9 @@ public:
     // Prints the listing of the bank-account list into a PDF file; the
     // reason when it could not, empty when it did.
     Q_INVOKABLE QString printAccountListing(const QString &pdfPath);
+    // Prints the conference report of one statement into a PDF file; the
+    // reason when it could not, empty when it did.
+    Q_INVOKABLE QString printConference(qint64 idExtrato, const QString &pdfPath);
 
     // The clocks and the way screens are shown, for tests.
     ExtratoBancarioLauncher &launcher() { return m_launcher; }

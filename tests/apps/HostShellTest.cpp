@@ -632,4 +632,22 @@ TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)
     EXPECT_FALSE(content.contains(QStringLiteral("Santander Cobrança"))) << "another company's account";
 }
 
+TEST_F(HostProgramTest, ConferencePdfPrintsTheEntriesOfOneStatement)
+{
+    const QString pdf = folder.filePath(QStringLiteral("conferencia.pdf"));
+    runHost({QStringLiteral("--conference-pdf"), pdf, QStringLiteral("--statement"), QStringLiteral("1")});
+
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    const qsizetype title = content.indexOf(QString::fromUtf8("Conferência Extrato Bancário"));
+    const qsizetype first = content.indexOf(QStringLiteral("000123"));
+    const qsizetype third = content.indexOf(QStringLiteral("NF 4512"));
+    EXPECT_GE(title, 0) << content.toStdString();
+    EXPECT_GT(first, title);
+    EXPECT_GT(third, first) << "entries in entry order";
+    EXPECT_TRUE(content.contains(QStringLiteral("845,37"))) << "money with two decimals";
+}
+
 } // namespace
