@@ -77,7 +77,7 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     retranslate();
     mostraConta();
     mostraBotoes();
-    resize(900, 520);
+    resize(1000, 560);
 }
 
 TF_ExtratoBancario::~TF_ExtratoBancario()
@@ -103,6 +103,8 @@ void TF_ExtratoBancario::criaControles()
                                QStyle::SP_ArrowDown);
     B_DesfazerConciliacao = bar.addButton(QStringLiteral("B_DesfazerConciliacao"), QString(), QString(),
                                           QStringLiteral("edit-undo"), QStyle::SP_ArrowBack);
+    // The longer caption gets the width of the wider import button.
+    B_DesfazerConciliacao->setFixedWidth(150);
     bar.buttonLayout()->insertWidget(depois, B_Importar);
     bar.buttonLayout()->insertWidget(depois + 1, B_DesfazerConciliacao);
     B_Pesquisa_Principal->hide();
@@ -156,7 +158,7 @@ void TF_ExtratoBancario::criaControles()
 
     Edit_Conta = new QLineEdit(painel);
     Edit_Conta->setObjectName(QStringLiteral("Edit_Conta"));
-    Edit_Conta->setMaximumWidth(140);
+    Edit_Conta->setFixedWidth(120);
     Edit_Conta->installEventFilter(this);
     connect(Edit_Conta, &QLineEdit::textEdited, this, [this](const QString &texto) {
         m_list->Edit_ContaChange(texto);
@@ -172,6 +174,12 @@ void TF_ExtratoBancario::criaControles()
     L_BancoDescricao = valor("L_BancoDescricao");
     L_Agencia = valor("L_Agencia");
     L_AgenciaDescricao = valor("L_AgenciaDescricao");
+    // Room for the longest names, so the panel does not move as they change.
+    L_ContaCorrente->setMinimumWidth(320);
+    L_Banco->setMinimumWidth(40);
+    L_Agencia->setMinimumWidth(40);
+    L_BancoDescricao->setMinimumWidth(220);
+    L_AgenciaDescricao->setMinimumWidth(220);
 
     m_labelEmpresa = rotulo(DBLookupComboBox1);
     m_labelPeriodo = rotulo(AdrockDateTimeEdit1);
