@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -162,6 +163,39 @@ TEST_F(StatementScreen, TypedAccountNumberChoosesTheAccountOrSaysWhyNot)
         EXPECT_EQ(again.messages().size(), c.typed == "12345" && !chosen ? 1u : 0u)
             << "a blank left by a cancelled search is checked once";
     }
+}
+
+TEST_F(StatementScreen, F3AndTheSearchButtonListTheCompanysActiveAccounts)
+{
+    ui::ScriptedDialogs dialogs;
+    const struct {
+        const char *name;
+        std::function<void()> open;
+    } ways[] = {
+        {"F3 in the account edit", [this] { QTest::keyClick(screen->Edit_Conta, Qt::Key_F3); }},
+        {"b_Conta", [this] { screen->b_Conta->click(); }},
+    };
+    for (const auto &way : ways) {
+        SCOPED_TRACE(way.name);
+        searches.clear();
+        screen->Edit_Conta->setFocus();
+        searchAnswer = 3.0; // Santander Cobrança
+        way.open();
+        ASSERT_EQ(searches.size(), 1);
+        EXPECT_TRUE(searches.front().contains("c.ativa = 'S'")) << searches.front().toStdString();
+        EXPECT_EQ(screen->Edit_Conta->text(), "13004567");
+        EXPECT_EQ(screen->L_ContaCorrente->text(), QString::fromUtf8("Santander Cobrança"));
+        EXPECT_TRUE(screen->B_Novo->isEnabled());
+
+        // Cancelled: a single blank, the labels emptied.
+        searchAnswer = QVariant();
+        way.open();
+        EXPECT_EQ(screen->Edit_Conta->text(), " ");
+        EXPECT_EQ(screen->L_ContaCorrente->text(), "-");
+        EXPECT_EQ(screen->L_Agencia->text(), "-");
+        EXPECT_FALSE(screen->B_Novo->isEnabled());
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
 }
 
 TEST_F(StatementScreen, GridShowsThePeriodsStatementsInTheirStateColours)
