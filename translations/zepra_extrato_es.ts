@@ -158,6 +158,102 @@
         <source>Lançamento de Extrato Bancário</source>
         <translation>Registro de Extracto Bancario</translation>
     </message>
+    <message>
+        <source>Importar Extrato Bancário</source>
+        <translation>Importar Extracto Bancario</translation>
+    </message>
+    <message>
+        <source>&amp;Desfazer Conciliação</source>
+        <translation>&amp;Deshacer Conciliación</translation>
+    </message>
+    <message>
+        <source>Pesquisa a conta corrente (F3)</source>
+        <translation>Busca la cuenta corriente (F3)</translation>
+    </message>
+    <message>
+        <source>Empresa</source>
+        <translation>Empresa</translation>
+    </message>
+    <message>
+        <source>Período</source>
+        <translation>Período</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>Conta Corrente</source>
+        <translation>Cuenta Corriente</translation>
+    </message>
+    <message>
+        <source>Banco</source>
+        <translation>Banco</translation>
+    </message>
+    <message>
+        <source>Agência</source>
+        <translation>Agencia</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Lançamentos</source>
+        <translation>Registros</translation>
+    </message>
+    <message>
+        <source>Total Débito</source>
+        <translation>Total Débito</translation>
+    </message>
+    <message>
+        <source>Total Crédito</source>
+        <translation>Total Crédito</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Data Criação</source>
+        <translation>Fecha Creación</translation>
+    </message>
+    <message>
+        <source>Usuário Criação</source>
+        <translation>Usuario Creación</translation>
+    </message>
+    <message>
+        <source>Dt Conciliação</source>
+        <translation>Fch Conciliación</translation>
+    </message>
+    <message>
+        <source>Usuário Conciliação</source>
+        <translation>Usuario Conciliación</translation>
+    </message>
+    <message>
+        <source>&amp;Altera</source>
+        <translation>&amp;Edita</translation>
+    </message>
+    <message>
+        <source>Det&amp;alhes</source>
+        <translation>Det&amp;alles</translation>
+    </message>
+    <message>
+        <source>I&amp;mportar</source>
+        <translation>I&amp;mportar</translation>
+    </message>
+    <message>
+        <source>Desfazer I&amp;mportar</source>
+        <translation>Deshacer I&amp;mportar</translation>
+    </message>
+    <message>
+        <source>A importação de extratos bancários ainda não está disponível.</source>
+        <translation>La importación de extractos bancarios aún no está disponible.</translation>
+    </message>
 </context>
 <context>
     <name>zepra::framework::TF_EntryGrid5</name>
@@ -345,6 +441,29 @@
     <message>
         <source>Conferência</source>
         <translation>Conferencia</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::statement::TF_ExtratoBancarioDetalhe</name>
+    <message>
+        <source>Extrato Bancário</source>
+        <translation>Extracto Bancario</translation>
+    </message>
+    <message>
+        <source>Conta Corrente</source>
+        <translation>Cuenta Corriente</translation>
+    </message>
+    <message>
+        <source>Data</source>
+        <translation>Fecha</translation>
+    </message>
+    <message>
+        <source>Situação</source>
+        <translation>Situación</translation>
+    </message>
+    <message>
+        <source>Origem</source>
+        <translation>Origen</translation>
     </message>
 </context>
 </TS>

@@ -190,7 +190,7 @@ void SharedObjects::Ex_F_ExtratoBancario(bool modal)
         if (!m_screens.at(i))
             m_screens.removeAt(i);
 
-    auto *screen = new statement::TF_ExtratoBancario;
+    auto *screen = new statement::TF_ExtratoBancario(*DataModule_Library->Database1, *F_PesquisaGlobal5);
     m_screens.append(screen);
     F_ExtratoBancario = screen;
     try {

@@ -2,6 +2,7 @@
 
 // Bank statement entry.
 //   TF_ExtratoBancario     the statement list screen
+//   TF_ExtratoBancarioDetalhe  the statement editor it opens (header only)
 //   ExtratoBancarioList    what that screen binds to: its queries, the
 //                          account validation, the reload and the actions on
 //                          the current statement, without a widget
@@ -16,4 +17,5 @@
 #include "ExtratoBancarioList.h"
 #include "ExtratoBancarioSql.h"
 #include "TF_ExtratoBancario.h"
+#include "TF_ExtratoBancarioDetalhe.h"
 #include "TF_ExtratoBancarioRelatorio.h"

@@ -1,21 +1,102 @@
 #pragma once
 
-#include <QWidget>
+#include "src/framework/TF_EntryGrid5.h"
+
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+
+namespace zepra::search { class TF_PesquisaGlobal5; }
+namespace zepra::ui {
+class DBLookupComboBox;
+class DataGrid;
+class SpeedButton;
+} // namespace zepra::ui
 
 namespace zepra::statement {
 
-// The statement list screen, "Lançamento de Extrato Bancário". For now an
-// empty window under its final name and caption.
-class TF_ExtratoBancario : public QWidget {
+class ExtratoBancarioList;
+class TF_ExtratoBancarioDetalhe;
+struct ValidacaoConta;
+
+// "Lançamento de Extrato Bancário": the statements of one bank account in a
+// period. The widgets are bound to ExtratoBancarioList, which owns the
+// queries and the rules; this form only shows what the list decides.
+class TF_ExtratoBancario : public framework::TF_EntryGrid5 {
     Q_OBJECT
 public:
-    explicit TF_ExtratoBancario(QWidget *parent = nullptr);
+    // The account search: runs the search statement, returns the chosen
+    // account key or null when cancelled.
+    using PesquisaConta = std::function<QVariant(const QStringList &sql)>;
+
+    TF_ExtratoBancario(db::Database &database, search::TF_PesquisaGlobal5 &pesquisa, QWidget *parent = nullptr);
+    TF_ExtratoBancario(db::Database &database, PesquisaConta pesquisa, QWidget *parent = nullptr);
+    ~TF_ExtratoBancario() override;
+
+    ExtratoBancarioList &lista() { return *m_list; }
+    QVariant Sequencial_Conta_Corrente() const;
+
+    ui::SpeedButton *B_Importar = nullptr;
+    ui::SpeedButton *B_DesfazerConciliacao = nullptr;
+    ui::DBLookupComboBox *DBLookupComboBox1 = nullptr;
+    QDateEdit *AdrockDateTimeEdit1 = nullptr;
+    QDateEdit *AdrockDateTimeEdit2 = nullptr;
+    QLineEdit *Edit_Conta = nullptr;
+    ui::SpeedButton *b_Conta = nullptr;
+    QLabel *L_ContaCorrente = nullptr;
+    QLabel *L_Banco = nullptr;
+    QLabel *L_BancoDescricao = nullptr;
+    QLabel *L_Agencia = nullptr;
+    QLabel *L_AgenciaDescricao = nullptr;
+    ui::DataGrid *DBGrid1 = nullptr;
+
+    TF_ExtratoBancarioDetalhe *F_ExtratoBancarioDetalhe = nullptr;
 
 protected:
+    void FormShow() override;
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_LocalizaClick() override;
+    void B_PrintClick() override;
+    void MainTableAfterOpen(db::Query &dataSet) override;
+    void MainTableAfterPost(db::Query &dataSet) override;
+    void MainTableAfterDelete(db::Query &dataSet) override;
     void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    virtual void B_ImportarClick();
+    virtual void B_DesfazerConciliacaoClick();
+    virtual void b_ContaClick();
+    virtual void Edit_ContaExit();
+    virtual void DBLookupComboBox1CloseUp();
+    virtual void AdrockDateTimeEdit2Exit();
 
 private:
+    void criaControles();
     void retranslate();
+    // Copies the list's account, period and command states onto the widgets.
+    void mostraConta();
+    void mostraBotoes();
+    void mostraValidacao(const ValidacaoConta &validacao);
+    void lePeriodo();
+
+    std::unique_ptr<ExtratoBancarioList> m_list;
+    PesquisaConta m_pesquisa;
+    db::Query *m_mainTableBase = nullptr;
+    QLabel *m_labelEmpresa = nullptr;
+    QLabel *m_labelPeriodo = nullptr;
+    QLabel *m_labelA = nullptr;
+    QLabel *m_labelConta = nullptr;
+    QLabel *m_labelBanco = nullptr;
+    QLabel *m_labelAgencia = nullptr;
+    int m_situacaoIndex = -1;
+    bool m_mostrando = false;
 };
 
 } // namespace zepra::statement

@@ -1,4 +1,6 @@
+#include "TestDatabase.h"
 #include "src/framework/TF_Print_Form5.h"
+#include "src/host/DataBaseName.h"
 #include "src/library/ExtratoBancarioLauncher.h"
 #include "src/library/GridLocalizer.h"
 #include "src/library/LibrarySettings.h"
@@ -62,9 +64,11 @@ TEST(LanguageDispatcher, OpenWindowsFollowTheActiveLanguage)
 {
     i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
     QSignalSpy changes(&dispatcher, &i18n::LanguageDispatcher::activeLanguageChanged);
-    statement::TF_ExtratoBancario screen;
-    db::Database database; // never opened: only the captions are looked at
+    TestDatabase testDb;
+    db::Database database(host::kDataBase);
+    database.attach(testDb.connectionName());
     search::TF_PesquisaGlobal5 search(database);
+    statement::TF_ExtratoBancario screen(database, search);
     screen.show();
     ASSERT_EQ(screen.windowTitle(), QString::fromUtf8("Lançamento de Extrato Bancário"));
     ASSERT_EQ(dispatcher.activeLanguage(), 1);
@@ -77,7 +81,7 @@ TEST(LanguageDispatcher, OpenWindowsFollowTheActiveLanguage)
     EXPECT_EQ(screen.windowTitle(), "Bank Statement Entry");
 
     // A window opened later comes up in the active language too.
-    statement::TF_ExtratoBancario later;
+    statement::TF_ExtratoBancario later(database, search);
     EXPECT_EQ(later.windowTitle(), "Bank Statement Entry");
 
     dispatcher.setActiveLanguage(i18n::LanguageDispatcher::English);

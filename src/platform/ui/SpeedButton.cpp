@@ -4,6 +4,7 @@
 #include <QIcon>
 #include <QShortcutEvent>
 #include <QStyleOptionToolButton>
+#include <algorithm>
 
 namespace zepra::ui {
 
@@ -60,7 +61,8 @@ void SpeedButton::fitCaption()
 {
     QString shown = text();
     shown.remove(QLatin1Char('&'));
-    const int room = kButtonWidth - 2 * kCaptionMargin;
+    // A screen may widen a button for a longer caption.
+    const int room = std::max(width(), kButtonWidth) - 2 * kCaptionMargin;
     QFont fitted = m_captionFont;
     while (QFontMetrics(fitted).horizontalAdvance(shown) > room && fitted.pointSizeF() > kSmallestPointSize)
         fitted.setPointSizeF(fitted.pointSizeF() - 0.5);
@@ -92,6 +94,8 @@ bool SpeedButton::event(QEvent *event)
             return true;
         }
     }
+    if (event->type() == QEvent::Resize)
+        fitCaption();
     return QToolButton::event(event);
 }
 
