@@ -170,10 +170,11 @@ struct Fixture {
 };
 
 // One filled database per engine for the whole run.
+Fixture g_fixtures[2];
+
 Fixture &fixtureOf(Engine engine)
 {
-    static Fixture fixtures[2];
-    Fixture &fixture = fixtures[int(engine)];
+    Fixture &fixture = g_fixtures[int(engine)];
     if (fixture.testDb)
         return fixture;
     if (engine == Engine::PostgreSQL) {
@@ -325,5 +326,10 @@ int main(int argc, char **argv)
     registerAll();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The connections and the databases go while Qt is still up.
+    for (Fixture &fixture : g_fixtures) {
+        fixture.database.reset();
+        fixture.testDb.reset();
+    }
     return 0;
 }
