@@ -14,6 +14,7 @@
 #include "src/platform/db/Connection.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
@@ -51,6 +52,9 @@ struct Options {
     QString listingPdf;
     QString conferencePdf;
     QString statement;
+    QString account; // with the period, what the screenshot shows
+    QString from;
+    QString to;
 };
 
 std::optional<Options> parse(QApplication &app, const std::optional<QString> &pluginPath)
@@ -90,7 +94,16 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     const QCommandLineOption statement(QStringLiteral("statement"),
                                        QStringLiteral("Extrato (id_extrato_bancario) da conferência."),
                                        QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf, conferencePdf, statement});
+    const QCommandLineOption account(QStringLiteral("account"),
+                                     QStringLiteral("Conta corrente (sequencial_conta_corrente) escolhida na tela "
+                                                    "antes da imagem de --screenshot."),
+                                     QStringLiteral("N"));
+    const QCommandLineOption from(QStringLiteral("from"), QStringLiteral("Início do período (DD/MM/AAAA)."),
+                                  QStringLiteral("DATA"));
+    const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Fim do período (DD/MM/AAAA)."),
+                                QStringLiteral("DATA"));
+    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf, conferencePdf, statement,
+                       account, from, to});
     parser.process(app);
 
     if (parser.isSet(data) && parser.isSet(pg)) {
@@ -110,6 +123,9 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.listingPdf = parser.value(listingPdf);
     options.conferencePdf = parser.value(conferencePdf);
     options.statement = parser.value(statement);
+    options.account = parser.value(account);
+    options.from = parser.value(from);
+    options.to = parser.value(to);
     return options;
 }
 
@@ -177,8 +193,27 @@ QImage picture(QWidget &screen)
     return image;
 }
 
-void takeScreenshot(zepra::shell::PluginLoader &plugin, const QString &file)
+// The account and period the options give, chosen on the open screen.
+void chooseAccount(QWidget &screen, const Options &options)
 {
+    if (options.account.isEmpty())
+        return;
+    bool ok = false;
+    const double account = options.account.toDouble(&ok);
+    const QDate today = QDate::currentDate();
+    const QDate from = options.from.isEmpty() ? QDate(today.year(), today.month(), 1)
+                                              : QDate::fromString(options.from, QStringLiteral("dd/MM/yyyy"));
+    const QDate to = options.to.isEmpty() ? today : QDate::fromString(options.to, QStringLiteral("dd/MM/yyyy"));
+    if (!ok || !from.isValid() || !to.isValid())
+        throw std::runtime_error("Use --account N --from DD/MM/AAAA --to DD/MM/AAAA.");
+    if (!QMetaObject::invokeMethod(&screen, "escolheConta", Qt::DirectConnection, Q_ARG(double, account),
+                                   Q_ARG(QDate, from), Q_ARG(QDate, to)))
+        throw std::runtime_error("Esta tela não escolhe contas.");
+}
+
+void takeScreenshot(zepra::shell::PluginLoader &plugin, const Options &options)
+{
+    const QString &file = options.screenshot;
     plugin.showExtratoBancario(false);
     // Let the screen lay itself out and load what it shows first.
     for (int i = 0; i < 5; ++i) {
@@ -188,6 +223,9 @@ void takeScreenshot(zepra::shell::PluginLoader &plugin, const QString &file)
     QWidget *screen = openScreen();
     if (!screen)
         throw std::runtime_error("O módulo não abriu a tela de Lançamento de Extrato Bancário.");
+    chooseAccount(*screen, options);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
     if (!picture(*screen).save(file, "PNG"))
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
 }
@@ -301,7 +339,7 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
 
     plugin.dbSync(kConnectionName);
     if (!options.screenshot.isEmpty()) {
-        takeScreenshot(plugin, options.screenshot);
+        takeScreenshot(plugin, options);
         return 0;
     }
     if (!options.listingPdf.isEmpty()) {

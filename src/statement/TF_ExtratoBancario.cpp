@@ -364,6 +364,18 @@ void TF_ExtratoBancario::mostraValidacao(const ValidacaoConta &validacao)
     }
 }
 
+void TF_ExtratoBancario::escolheConta(double sequencialContaCorrente, const QDate &inicio, const QDate &fim)
+{
+    ui::UnhandledExceptions::run([&] {
+        AdrockDateTimeEdit1->setDate(inicio);
+        AdrockDateTimeEdit2->setDate(fim);
+        lePeriodo();
+        m_list->contaPesquisada(sequencialContaCorrente);
+        mostraConta();
+        mostraBotoes();
+    });
+}
+
 void TF_ExtratoBancario::b_ContaClick()
 {
     const QVariant chave = m_pesquisa ? m_pesquisa(m_list->pesquisaContaSql()) : QVariant();

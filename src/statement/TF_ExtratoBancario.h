@@ -39,6 +39,9 @@ public:
     ~TF_ExtratoBancario() override;
 
     ExtratoBancarioList &lista() { return *m_list; }
+    // Shows the period and the account (its key) as if chosen in the
+    // search: how the host picks what a screenshot shows.
+    Q_INVOKABLE void escolheConta(double sequencialContaCorrente, const QDate &inicio, const QDate &fim);
     QVariant Sequencial_Conta_Corrente() const;
 
     ui::SpeedButton *B_Importar = nullptr;

@@ -612,6 +612,19 @@ TEST_F(HostProgramTest, ScreenshotWritesAPictureOfTheScreen)
     }
 }
 
+TEST_F(HostProgramTest, ScreenshotShowsTheAccountAndPeriodGiven)
+{
+    const QString empty = folder.filePath(QStringLiteral("empty.png"));
+    const QString chosen = folder.filePath(QStringLiteral("chosen.png"));
+    runHost({QStringLiteral("--screenshot"), empty});
+    runHost({QStringLiteral("--screenshot"), chosen, QStringLiteral("--account"), QStringLiteral("1"),
+             QStringLiteral("--from"), QStringLiteral("01/11/2026"), QStringLiteral("--to"), QStringLiteral("30/11/2026")});
+    const QImage before(empty), after(chosen);
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(before, after) << "the account's statements fill the grid";
+}
+
 TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)
 {
     const QString pdf = folder.filePath(QStringLiteral("listagem.pdf"));
