@@ -595,6 +595,16 @@ protected:
         EXPECT_EQ(host.exitCode(), 0) << host.readAllStandardError().toStdString();
     }
 
+    // The PDF's text as pdftotext lays it out; empty when it cannot be read.
+    static QString pdfText(const QString &pdf)
+    {
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!text.waitForFinished(60000))
+            return {};
+        return QString::fromUtf8(text.readAllStandardOutput());
+    }
+
     std::optional<TestDatabase> server;
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("embedded"));
@@ -630,10 +640,7 @@ TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)
     const QString pdf = folder.filePath(QStringLiteral("listagem.pdf"));
     runHost({QStringLiteral("--listing-pdf"), pdf, QStringLiteral("--company"), QStringLiteral("2")});
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    const QString content = pdfText(pdf);
     const qsizetype title = content.indexOf(QStringLiteral("Listagem Contas Correntes"));
     const qsizetype header = content.indexOf(QStringLiteral("Número Conta"));
     const qsizetype first = content.indexOf(QStringLiteral("BB Vale Verde"));
@@ -650,10 +657,7 @@ TEST_F(HostProgramTest, ConferencePdfPrintsTheEntriesOfOneStatement)
     const QString pdf = folder.filePath(QStringLiteral("conferencia.pdf"));
     runHost({QStringLiteral("--conference-pdf"), pdf, QStringLiteral("--statement"), QStringLiteral("1")});
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(60000));
-    const QString content = QString::fromUtf8(text.readAllStandardOutput());
+    const QString content = pdfText(pdf);
     const qsizetype title = content.indexOf(QString::fromUtf8("Conferência Extrato Bancário"));
     const qsizetype first = content.indexOf(QStringLiteral("000123"));
     const qsizetype third = content.indexOf(QStringLiteral("NF 4512"));
