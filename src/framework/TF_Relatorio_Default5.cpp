@@ -116,17 +116,8 @@ void TF_Relatorio_Default5::preview(QWidget *parent)
 
 report::ReportDocument generateReport(report::ReportLayout &report)
 {
-    report::ReportRenderer renderer(report);
-    // The issue moment is the server's, like every date the user sees.
-    QDateTime emissao;
-    if (report.printMoment) {
-        try {
-            emissao = report.printMoment();
-        } catch (...) {
-        }
-    }
-    renderer.setPrintMoment(emissao.isValid() ? emissao : QDateTime::currentDateTime());
-    return renderer.render();
+    // The issue moment comes from the layout (the server's clock).
+    return report::ReportRenderer(report).render();
 }
 
 void setPreviewHandler(PreviewHandler handler)

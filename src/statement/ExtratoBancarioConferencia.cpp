@@ -96,13 +96,12 @@ void ExtratoBancarioConferencia::abre()
     double conta = SequencialContaCorrente.isNull() ? 0.0 : SequencialContaCorrente.toDouble();
     if (SequencialContaCorrente.isNull()) {
         // Printed without the list: the statement's own account.
-        db::Query busca(m_database);
-        busca.sql() = QStringList{QStringLiteral("SELECT sequencial_conta_corrente FROM zepra_fin.extrato_bancario"),
-                                  QStringLiteral("WHERE id_extrato_bancario = :id_extrato_bancario")};
-        busca.setParam(QStringLiteral("id_extrato_bancario"), Id_Extrato_Bancario);
-        busca.open();
-        if (!busca.isEmpty())
-            conta = busca.field(0).asFloat();
+        const QVariant daConta = host::BuscaValor(m_database, QStringLiteral("zepra_fin.extrato_bancario"),
+                                                  QStringLiteral("sequencial_conta_corrente"),
+                                                  QStringLiteral("id_extrato_bancario"), QString(),
+                                                  Id_Extrato_Bancario);
+        if (!daConta.isNull())
+            conta = daConta.toDouble();
     }
     Q_Extrato->close();
     Q_Extrato->setParam(QStringLiteral("id_extrato_bancario"), Id_Extrato_Bancario);

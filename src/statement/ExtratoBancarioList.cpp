@@ -77,8 +77,9 @@ void ExtratoBancarioList::FormShow()
 
     m_botoes.novo = false;
     m_botoes.desfazerConciliacao = false;
-    m_dataInicial = host::DataServidor(m_database).date().addDays(-1);
+    // One reading of the clock, so the period cannot straddle midnight.
     m_dataFinal = host::DataServidor(m_database).date();
+    m_dataInicial = m_dataFinal.addDays(-1);
     HabilitaImportar(m_botoes.importar, false);
     PesquisarConta = false;
 }

@@ -105,6 +105,21 @@ ReportRenderer::ReportRenderer(ReportLayout &layout)
 {
 }
 
+QDateTime ReportRenderer::layoutMoment() const
+{
+    // The layout's clock may be a server that cannot answer: the report
+    // still prints, with the local moment.
+    if (m_layout.printMoment) {
+        try {
+            const QDateTime moment = m_layout.printMoment();
+            if (moment.isValid())
+                return moment;
+        } catch (...) {
+        }
+    }
+    return QDateTime::currentDateTime();
+}
+
 ReportDocument ReportRenderer::render()
 {
     installFontSubstitutes();
@@ -112,7 +127,7 @@ ReportDocument ReportRenderer::render()
     m_page = nullptr;
     m_document.pageSize = m_layout.pageSize;
     m_document.orientation = m_layout.orientation;
-    m_document.printMoment = m_printMoment.isValid() ? m_printMoment : QDateTime::currentDateTime();
+    m_document.printMoment = m_printMoment.isValid() ? m_printMoment : layoutMoment();
     if (m_layout.beforePrint)
         m_layout.beforePrint(m_layout);
     // The hook may turn the page.

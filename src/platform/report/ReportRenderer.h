@@ -20,7 +20,8 @@ class ReportRenderer {
 public:
     explicit ReportRenderer(ReportLayout &layout);
 
-    // The moment the print-date items show; now when not set.
+    // The moment the print-date items show; when not set, the layout's
+    // printMoment, else now.
     void setPrintMoment(const QDateTime &moment) { m_printMoment = moment; }
 
     ReportDocument render();
@@ -42,6 +43,8 @@ private:
     double footerHeight() const;
 
     ReportLayout &m_layout;
+    QDateTime layoutMoment() const;
+
     QDateTime m_printMoment;
     ReportDocument m_document;
     std::vector<PageElement> *m_page = nullptr;
