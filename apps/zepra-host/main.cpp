@@ -49,6 +49,7 @@ struct Options {
     QString company;
     QString user;
     QString screenshot;
+    QString editorScreenshot;
     QString listingPdf;
     QString conferencePdf;
     QString statement;
@@ -83,6 +84,10 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                        QStringLiteral("Abre a tela, grava sua imagem neste PNG e sai."),
                                        QStringLiteral("ARQUIVO.png"));
+    const QCommandLineOption editorScreenshot(QStringLiteral("editor-screenshot"),
+                                             QStringLiteral("Abre o editor do extrato --statement, grava sua imagem "
+                                                            "neste PNG e sai."),
+                                             QStringLiteral("ARQUIVO.png"));
     const QCommandLineOption listingPdf(QStringLiteral("listing-pdf"),
                                         QStringLiteral("Imprime a listagem das contas correntes da empresa neste PDF "
                                                        "e sai."),
@@ -102,7 +107,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
                                   QStringLiteral("DATA"));
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Fim do período (DD/MM/AAAA)."),
                                 QStringLiteral("DATA"));
-    parser.addOptions({data, pg, plugin, language, company, user, screenshot, listingPdf, conferencePdf, statement,
+    parser.addOptions({data, pg, plugin, language, company, user, screenshot, editorScreenshot, listingPdf, conferencePdf, statement,
                        account, from, to});
     parser.process(app);
 
@@ -120,6 +125,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.company = parser.value(company);
     options.user = parser.value(user);
     options.screenshot = parser.value(screenshot);
+    options.editorScreenshot = parser.value(editorScreenshot);
     options.listingPdf = parser.value(listingPdf);
     options.conferencePdf = parser.value(conferencePdf);
     options.statement = parser.value(statement);
@@ -230,6 +236,23 @@ void takeScreenshot(zepra::shell::PluginLoader &plugin, const Options &options)
         throw std::runtime_error(QStringLiteral("Não foi possível gravar %1.").arg(file).toStdString());
 }
 
+// The statement editor over one statement, pictured by the editor itself.
+void takeEditorScreenshot(zepra::shell::PluginLoader &plugin, const Options &options)
+{
+    plugin.showExtratoBancario(false);
+    QCoreApplication::processEvents();
+    QWidget *screen = openScreen();
+    QObject *editor = screen ? screen->findChild<QObject *>(QStringLiteral("F_ExtratoBancarioDetalhe")) : nullptr;
+    if (!editor)
+        throw std::runtime_error("O módulo não abriu o editor de extratos.");
+    QString failure;
+    if (!QMetaObject::invokeMethod(editor, "retrataExtrato", Qt::DirectConnection, Q_RETURN_ARG(QString, failure),
+                                   Q_ARG(double, options.statement.toDouble()), Q_ARG(QString, options.editorScreenshot)))
+        throw std::runtime_error("Este módulo não retrata o editor.");
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
 // The listing print of a browse, through the library's own screen.
 void printListing(const QString &file)
 {
@@ -305,7 +328,7 @@ void preferOffscreen(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     if (hasArgument(argc, argv,
-                    {"--screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
+                    {"--screenshot", "--editor-screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -340,6 +363,10 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
     plugin.dbSync(kConnectionName);
     if (!options.screenshot.isEmpty()) {
         takeScreenshot(plugin, options);
+        return 0;
+    }
+    if (!options.editorScreenshot.isEmpty()) {
+        takeEditorScreenshot(plugin, options);
         return 0;
     }
     if (!options.listingPdf.isEmpty()) {
@@ -392,7 +419,7 @@ int main(int argc, char **argv)
         return run(app, *options);
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
-        if (options->screenshot.isEmpty() && options->listingPdf.isEmpty() && options->conferencePdf.isEmpty())
+        if (options->screenshot.isEmpty() && options->editorScreenshot.isEmpty() && options->listingPdf.isEmpty() && options->conferencePdf.isEmpty())
             QMessageBox::critical(nullptr, kTitle, message);
         else
             qCritical("%s", qUtf8Printable(message));

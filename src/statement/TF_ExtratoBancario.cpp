@@ -46,6 +46,7 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, search::TF_Pesqui
           },
           parent)
 {
+    F_ExtratoBancarioDetalhe->usePesquisa(pesquisa);
 }
 
 TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pesquisa, QWidget *parent)
@@ -72,7 +73,7 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     MainTable->afterDelete = [this](db::Query &q) { MainTableAfterDelete(q); };
 
     criaControles();
-    F_ExtratoBancarioDetalhe = new TF_ExtratoBancarioDetalhe(*MainTable, this);
+    F_ExtratoBancarioDetalhe = new TF_ExtratoBancarioDetalhe(*m_list, this);
     setKeyPreview(true);
     retranslate();
     mostraConta();

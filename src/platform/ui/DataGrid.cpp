@@ -177,7 +177,7 @@ public:
         const db::Field *field = m_d->fieldAt(index.column());
         if (field && m_d->isCheckColumn(index.column()))
             return field->isReadOnly() ? flags : flags | Qt::ItemIsUserCheckable;
-        if (!m_grid->isReadOnly() && field && !field->isReadOnly())
+        if (!m_grid->isReadOnly() && field && !field->isReadOnly() && !m_grid->isColumnReadOnly(index.column()))
             flags |= Qt::ItemIsEditable;
         return flags;
     }
@@ -402,6 +402,23 @@ void DataGrid::setColumnTitle(int column, const QString &title)
     }
     m_columns[column].title = title;
     d->model->titlesChanged();
+}
+
+bool DataGrid::isColumnReadOnly(int column) const
+{
+    return column >= 0 && column < int(m_columns.size()) && m_columns[column].readOnly;
+}
+
+void DataGrid::setColumnReadOnly(int column, bool readOnly)
+{
+    if (column < 0 || column >= int(m_columns.size()) || m_columns[column].readOnly == readOnly)
+        return;
+    m_columns[column].readOnly = readOnly;
+    // An open cell editor of that column goes without writing.
+    if (readOnly && state() == QAbstractItemView::EditingState && currentIndex().column() == column) {
+        if (QWidget *editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
 }
 
 int DataGrid::selectedIndex() const

@@ -33,6 +33,8 @@ public:
         // A tick box for a field holding 1/0 (or "1"/"0"): a click writes
         // the other value and posts it, also in a read-only grid.
         bool checkBox = false;
+        // The cells take no edits, whatever the field allows.
+        bool readOnly = false;
     };
 
     explicit DataGrid(QWidget *parent = nullptr, Kind kind = Kind::DbGrid);
@@ -53,6 +55,9 @@ public:
     QString columnFieldName(int column) const;
     QString columnTitle(int column) const;
     void setColumnTitle(int column, const QString &title);
+    // A column whose cells take no edits while the others do.
+    bool isColumnReadOnly(int column) const;
+    void setColumnReadOnly(int column, bool readOnly);
 
     // The selected column (the cell the keyboard is on), 0-based.
     int selectedIndex() const;

@@ -13,7 +13,7 @@ namespace {
 // whatever language Qt itself was built for.
 class MessageBoxDialogs final : public Dialogs {
 public:
-    Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent) override
+    Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent, const QString &caption) override
     {
         QMessageBox box(parent);
         switch (kind) {
@@ -34,6 +34,8 @@ public:
             box.setWindowTitle(QStringLiteral("Confirmação"));
             break;
         }
+        if (!caption.isEmpty())
+            box.setWindowTitle(caption);
         box.setText(text);
         if (buttons == NoButton)
             buttons = Ok;

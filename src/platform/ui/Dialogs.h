@@ -17,8 +17,10 @@ public:
 
     virtual ~Dialogs() = default;
 
-    // Shows text and returns the button the user chose.
-    virtual Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr) = 0;
+    // Shows text and returns the button the user chose. The box's title is
+    // caption, or the kind's usual one when caption is empty.
+    virtual Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr,
+                           const QString &caption = QString()) = 0;
 
     // A file to open or to write; an empty text when the user cancels.
     // filter as QFileDialog takes it ("Arquivos OFX (*.ofx);;Todos (*.*)").
@@ -41,9 +43,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
 
 // Short form for the common case.
 inline Dialogs::Button message(Dialogs::Kind kind, const QString &text, Dialogs::Buttons buttons,
-                               QWidget *parent = nullptr)
+                               QWidget *parent = nullptr, const QString &caption = QString())
 {
-    return Dialogs::instance().message(kind, text, buttons, parent);
+    return Dialogs::instance().message(kind, text, buttons, parent, caption);
 }
 
 } // namespace zepra::ui

@@ -11,9 +11,10 @@ ScriptedDialogs::~ScriptedDialogs()
     Dialogs::setInstance(m_previous);
 }
 
-Dialogs::Button ScriptedDialogs::message(Kind kind, const QString &text, Buttons buttons, QWidget *)
+Dialogs::Button ScriptedDialogs::message(Kind kind, const QString &text, Buttons buttons, QWidget *,
+                                         const QString &caption)
 {
-    m_messages.push_back({kind, text, buttons});
+    m_messages.push_back({kind, text, buttons, caption});
     if (!m_answers.empty()) {
         const Button answer = m_answers.front();
         m_answers.pop_front();

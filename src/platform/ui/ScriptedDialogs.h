@@ -15,6 +15,7 @@ public:
         Kind kind;
         QString text;
         Buttons buttons;
+        QString caption; // empty: the kind's usual title
     };
 
     // A file dialog that would have been shown.
@@ -36,7 +37,8 @@ public:
 
     // The next queued answer; with none queued, the only button offered.
     // Throws std::logic_error when a question comes with no answer queued.
-    Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr) override;
+    Button message(Kind kind, const QString &text, Buttons buttons, QWidget *parent = nullptr,
+                   const QString &caption = QString()) override;
 
     // Answers of the file dialogs, in order; an empty text (cancelled) when
     // none is queued.
