@@ -103,6 +103,10 @@ INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_fi
 VALUES (204, 'IOF sobre Operações Financeiras', 1, 1, 1);
 INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, permite_movimento_bancario)
 VALUES (205, 'Energia Elétrica', 1, 1, 1);
+-- A group of the unified chart: its account has children, so its
+-- commitment takes no entries there.
+INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, permite_movimento_bancario)
+VALUES (100, 'Receitas Operacionais', 1, 1, 1);
 INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, permite_movimento_bancario)
 VALUES (301, 'Aluguel da Loja Antiga', 0, 1, 1);
 INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo, tipo_empenho_financeiro, permite_movimento_bancario)
@@ -125,7 +129,10 @@ INSERT INTO zepra_ger.empenho_conta (codigo_empenho, codigo_objeto_custo) VALUES
 INSERT INTO zepra_ger.empenho_conta (codigo_empenho, codigo_objeto_custo) VALUES (205, 10);
 INSERT INTO zepra_ger.empenho_conta (codigo_empenho, codigo_objeto_custo) VALUES (205, 20);
 
--- Chart of accounts (unified plan): conta is the commitment code.
+-- Chart of accounts, used when zepra.config_zepra.plano_contas_unificado is
+-- 1 (the demo runs the classic chart, 0, on the commitments' links in
+-- empenho_conta above): conta is the commitment code; Vale Verde, a branch
+-- of Boa Safra, uses Boa Safra's accounts besides its own.
 INSERT INTO zepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, classificacao, descricao, codigo_conta_contabil_pai, possui_centro_custo)
 VALUES (1, 1, NULL, '3', 'RECEITAS', NULL, 0);
 INSERT INTO zepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, classificacao, descricao, codigo_conta_contabil_pai, possui_centro_custo)
@@ -147,6 +154,13 @@ VALUES (9, 1, 102, '1.1.05', 'Transferências entre Contas', NULL, 0);
 INSERT INTO zepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, classificacao, descricao, codigo_conta_contabil_pai, possui_centro_custo)
 VALUES (10, 2, 101, '3.1.01', 'Receita de Vendas', NULL, 1);
 
+INSERT INTO zepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, classificacao, descricao, codigo_conta_contabil_pai, possui_centro_custo)
+VALUES (11, 1, 100, '3.2', 'Receitas Operacionais', 1, 0);
+INSERT INTO zepra_fis.conta_contabil (codigo_conta_contabil, codigo_empresa, conta, classificacao, descricao, codigo_conta_contabil_pai, possui_centro_custo)
+VALUES (12, 1, NULL, '3.2.01', 'Receitas Diversas', 11, 0);
+
+-- Cost objects per account: Receita de Vendas has two, Receitas Financeiras,
+-- Despesas Bancárias and Energia one each, IOF and the transfers none.
 INSERT INTO zepra_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES (2, 10);
 INSERT INTO zepra_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES (2, 21);
 INSERT INTO zepra_fis.conta_contabil_objeto_custo (codigo_conta_contabil, codigo_objeto_custo) VALUES (3, 11);

@@ -58,6 +58,14 @@ QVariant numero(const QVariant &value)
 
 } // namespace
 
+const char *campoDaColuna(ColunaItem coluna)
+{
+    static const char *const campos[kColunasItem] = {
+        "DESC_ORIGEM", "CODIGO_HISTORICO_BANCARIO", "DESCRICAO", "DOCUMENTO", "CODIGO_ESPECIE_MOVIMENTO",
+        "VALOR", "CODIGO_EMPENHO", "CODIGO_OBJETO_CUSTO", "CODIGO_CLIENTE"};
+    return campos[int(coluna)];
+}
+
 struct ExtratoBancarioDetalhe::Historico {
     std::optional<int> gerarMovimentoBancario;
     std::optional<int> geraCreditoIndefinido;
@@ -293,10 +301,21 @@ void ExtratoBancarioDetalhe::recusa(const RecusaItem &r)
     throw ui::SilentAbort();
 }
 
-void ExtratoBancarioDetalhe::foca(ColunaItem coluna)
+void ExtratoBancarioDetalhe::entraColuna(std::optional<ColunaItem> coluna)
 {
     m_colunaAtual = coluna;
     m_colunaAlterada = false;
+    m_valorAoEntrar = coluna && Q_Item.isActive() && !Q_Item.isEmpty() ? valor(campoDaColuna(*coluna)) : QVariant();
+}
+
+bool ExtratoBancarioDetalhe::colunaAlterada()
+{
+    return m_colunaAlterada || (m_colunaAtual && valor(campoDaColuna(*m_colunaAtual)) != m_valorAoEntrar);
+}
+
+void ExtratoBancarioDetalhe::foca(ColunaItem coluna)
+{
+    entraColuna(coluna);
     if (onFoco)
         onFoco(coluna);
 }
@@ -434,10 +453,11 @@ void ExtratoBancarioDetalhe::b_ExcluiClick()
 void ExtratoBancarioDetalhe::colunaMudou(std::optional<ColunaItem> anterior, std::optional<ColunaItem> atual)
 {
     if (!editando()) {
-        m_colunaAtual = atual;
-        m_colunaAlterada = false;
+        entraColuna(atual);
         return;
     }
+    // The value left is compared with the one found when the focus came.
+    const bool alterada = anterior == m_colunaAtual && colunaAlterada();
     AtualizaColunas();
     if (anterior && !somenteLeitura(*anterior)) {
         std::optional<RecusaItem> r;
@@ -446,11 +466,11 @@ void ExtratoBancarioDetalhe::colunaMudou(std::optional<ColunaItem> anterior, std
             r = validaHistorico();
             break;
         case ColunaItem::Empenho:
-            if (m_colunaAlterada && !valor("CODIGO_EMPENHO").isNull())
+            if (alterada && !valor("CODIGO_EMPENHO").isNull())
                 r = validaEmpenho();
             break;
         case ColunaItem::ObjetoCusto:
-            if (m_colunaAlterada && !valor("CODIGO_OBJETO_CUSTO").isNull())
+            if (alterada && !valor("CODIGO_OBJETO_CUSTO").isNull())
                 r = validaObjetoCusto();
             break;
         case ColunaItem::Cliente:
@@ -468,8 +488,7 @@ void ExtratoBancarioDetalhe::colunaMudou(std::optional<ColunaItem> anterior, std
     }
     if (atual == ColunaItem::Cliente)
         m_tag = 1;
-    m_colunaAtual = atual;
-    m_colunaAlterada = false;
+    entraColuna(atual);
 }
 
 std::optional<RecusaItem> ExtratoBancarioDetalhe::validaHistorico()

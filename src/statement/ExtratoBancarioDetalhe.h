@@ -27,6 +27,8 @@ enum class ColunaItem {
     Cliente,
 };
 inline constexpr int kColunasItem = 9;
+// The field a column shows.
+const char *campoDaColuna(ColunaItem coluna);
 
 // A rule that refused what the user did: the box to show (none when
 // texto is empty) and the column that gets the focus back.
@@ -167,7 +169,12 @@ private:
     bool m_dataEditavel = false;
     BotoesItem m_botoes;
     std::array<bool, kColunasItem> m_somenteLeitura{};
+    // The focused column, its value when the focus came and whether a
+    // lookup or a keystroke changed it since.
+    void entraColuna(std::optional<ColunaItem> coluna);
+    bool colunaAlterada();
     std::optional<ColunaItem> m_colunaAtual;
+    QVariant m_valorAoEntrar;
     bool m_colunaAlterada = false;
 };
 
