@@ -76,18 +76,40 @@ class TF_ExtratoBancarioDetalhe::CellDelegate : public QStyledItemDelegate {
 public:
     explicit CellDelegate(TF_ExtratoBancarioDetalhe *form) : QStyledItemDelegate(form), m_form(form) {}
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    // Every cell is typed as text, numbers the Brazilian way ("12,50"); the
+    // field reads the text.
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (line && temBotao(index.column())) {
+        auto *line = new QLineEdit(parent);
+        line->setFrame(false);
+        if (temBotao(index.column())) {
             QAction *botao = line->addAction(m_form->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                              QLineEdit::TrailingPosition);
             botao->setObjectName(QStringLiteral("botao"));
             const int column = index.column();
             connect(botao, &QAction::triggered, m_form, [this, line, column] { lookup(line, column); });
         }
-        return editor;
+        return line;
+    }
+
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = qobject_cast<QLineEdit *>(editor);
+        if (!line)
+            return;
+        const QVariant value = index.data(Qt::EditRole);
+        if (value.isNull())
+            line->clear();
+        else if (ColunaItem(index.column()) == ColunaItem::Valor)
+            line->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value.toDouble(), 'f', 2));
+        else
+            line->setText(db::Field::convert(value, QMetaType::QString).toString());
+    }
+
+    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
+    {
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            model->setData(index, line->text(), Qt::EditRole);
     }
 
 protected:

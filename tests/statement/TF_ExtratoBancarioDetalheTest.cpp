@@ -1,0 +1,271 @@
+#include "TestDatabase.h"
+#include "src/host/DataBaseName.h"
+#include "src/platform/db/Database.h"
+#include "src/platform/db/Field.h"
+#include "src/platform/db/Query.h"
+#include "src/platform/ui/DBDateEdit.h"
+#include "src/platform/ui/DBRadioGroup.h"
+#include "src/platform/ui/DataGrid.h"
+#include "src/platform/ui/ScriptedDialogs.h"
+#include "src/platform/ui/SpeedButton.h"
+#include "src/platform/ui/UnhandledExceptions.h"
+#include "src/statement/ExtratoBancarioList.h"
+#include "src/statement/TF_ExtratoBancario.h"
+#include "src/statement/TF_ExtratoBancarioDetalhe.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace zepra;
+using namespace zepra::statement;
+
+namespace {
+
+// The list screen on a fresh demo database with BB Centro's November shown;
+// its editor runs lookups from lookupAnswers and keeps what it was asked.
+class EditorScreen : public testing::Test {
+protected:
+    EditorScreen()
+    {
+        database.attach(testDb.connectionName());
+        db::Query query(database);
+        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
+        query.setParam("empresa", 1.0);
+        query.execSql();
+        ui::UnhandledExceptions::setHandler(
+            [this](const std::exception &error) { errors.push_back(QString::fromUtf8(error.what())); });
+        screen = std::make_unique<TF_ExtratoBancario>(database, [](const QStringList &) { return QVariant(); });
+        editor = screen->F_ExtratoBancarioDetalhe;
+        editor->setPesquisa([this](const QString &sql, int, int, int) {
+            lookups.push_back(sql);
+            return lookupAnswer;
+        });
+        screen->show();
+        screen->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
+        screen->escolheConta(1.0, QDate(2026, 11, 1), QDate(2026, 11, 30));
+        screen->B_Localiza->click();
+    }
+    ~EditorScreen() override { ui::UnhandledExceptions::setHandler({}); }
+
+    // The modal editor becomes the active window, as on a desktop.
+    void activate()
+    {
+        for (int i = 0; i < 100 && !editor->isActiveWindow(); ++i) {
+            editor->activateWindow();
+            QTest::qWait(10);
+        }
+        ASSERT_TRUE(editor->isActiveWindow());
+    }
+
+    // Runs steps inside the editor's modal showing of statement id; the
+    // steps must close it.
+    void open(double id, const std::function<void()> &steps)
+    {
+        db::Query &main = screen->lista().MainTable;
+        ASSERT_TRUE(main.locate("ID_EXTRATO_BANCARIO", id));
+        QTimer::singleShot(0, editor, [this, steps] {
+            activate();
+            steps();
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                editor->reject();
+            }
+        });
+        if (main.fieldByName("SITUACAO").asString() == "C")
+            editor->ConsultaRegistro(main);
+        else
+            editor->AlteraRegistro(main);
+    }
+    void openNew(const std::function<void()> &steps)
+    {
+        QTimer::singleShot(0, editor, [this, steps] {
+            activate();
+            steps();
+            if (editor->isVisible()) {
+                ADD_FAILURE() << "the editor is still open";
+                editor->reject();
+            }
+        });
+        editor->NovoRegistro(screen->lista().MainTable);
+    }
+
+    ui::DataGrid &grid() { return *editor->grd_Item; }
+    db::Query &items() { return editor->detalhe().Q_Item; }
+    int column() const { return editor->grd_Item->currentIndex().column(); }
+    QString cell(int row, ColunaItem coluna)
+    {
+        return grid().model()->index(row, int(coluna)).data().toString();
+    }
+    // Types into the focused cell as a user does and presses Enter.
+    void typeInCell(ColunaItem coluna, const QString &text)
+    {
+        grid().setFocus();
+        grid().setSelectedIndex(int(coluna));
+        QTest::keyClick(&grid(), Qt::Key_F2);
+        auto *cellEditor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        ASSERT_TRUE(cellEditor) << "a cell editor opened";
+        cellEditor->selectAll();
+        QTest::keyClicks(cellEditor, text);
+        QTest::keyClick(cellEditor, Qt::Key_Return);
+    }
+
+    TestDatabase testDb;
+    db::Database database{host::kDataBase};
+    ui::ScriptedDialogs dialogs;
+    QStringList errors;
+    QStringList lookups;
+    QVariant lookupAnswer;
+    std::unique_ptr<TF_ExtratoBancario> screen;
+    TF_ExtratoBancarioDetalhe *editor = nullptr;
+};
+
+} // namespace
+
+TEST_F(EditorScreen, NewEntryTakesTheFocusOnItsHistoryAndF3FillsIt)
+{
+    open(4, [&] {
+        EXPECT_EQ(editor->windowTitle(), QString::fromUtf8("Detalhes Lançamento de Extrato Bancário"));
+        EXPECT_EQ(editor->DBText1->text(), "12345");
+        EXPECT_EQ(editor->DBText4->text(), "Banco do Brasil S.A.");
+        EXPECT_TRUE(editor->AdrockDBDateTimeEdit1->isReadOnly()) << "a statement with entries keeps its day";
+        EXPECT_FALSE(editor->AdrockDBRadioGroup1->isEnabled());
+        EXPECT_EQ(editor->AdrockDBRadioGroup1->itemIndex(), 0) << "Aberto";
+        ASSERT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(cell(0, ColunaItem::Valor), "615,80");
+
+        editor->b_Adiciona->click();
+        EXPECT_EQ(items().state(), db::Query::State::Insert);
+        EXPECT_TRUE(grid().hasFocus());
+        EXPECT_EQ(column(), int(ColunaItem::Historico));
+        EXPECT_EQ(cell(2, ColunaItem::Origem), "Manual");
+
+        lookupAnswer = 1.0;
+        QTest::keyClick(&grid(), Qt::Key_F3);
+        ASSERT_EQ(lookups.size(), 1);
+        EXPECT_TRUE(lookups[0].contains("HISTORICO_BANCARIO")) << lookups[0].toStdString();
+        EXPECT_EQ(cell(2, ColunaItem::Historico), "1");
+        EXPECT_EQ(cell(2, ColunaItem::Descricao), QString::fromUtf8("DEPÓSITO EM DINHEIRO"));
+        EXPECT_EQ(cell(2, ColunaItem::Especie), "DEP");
+        EXPECT_EQ(cell(2, ColunaItem::Documento), ".");
+        EXPECT_EQ(cell(2, ColunaItem::Empenho), "101");
+        EXPECT_EQ(column(), int(ColunaItem::Documento));
+        EXPECT_TRUE(dialogs.messages().empty());
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(items().recordCount(), 2) << "the entry being added was dropped";
+}
+
+TEST_F(EditorScreen, RefusedHistoryPutsTheFocusBackWithTheOldCode)
+{
+    open(4, [&] {
+        editor->b_Modifica->click();
+        ASSERT_EQ(items().state(), db::Query::State::Edit);
+        EXPECT_EQ(column(), int(ColunaItem::Historico));
+        typeInCell(ColunaItem::Historico, "4");
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_TRUE(dialogs.messages()[0].text.startsWith(
+            QString::fromUtf8("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido")));
+        EXPECT_EQ(dialogs.messages()[0].kind, ui::Dialogs::Kind::Error);
+        EXPECT_EQ(column(), int(ColunaItem::Historico));
+        EXPECT_EQ(cell(0, ColunaItem::Historico), "10");
+        EXPECT_EQ(items().state(), db::Query::State::Edit);
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(EditorScreen, ReconciledStatementIsShownReadOnly)
+{
+    open(1, [&] {
+        for (QWidget *off : {static_cast<QWidget *>(editor->b_Adiciona), static_cast<QWidget *>(editor->b_Modifica),
+                             static_cast<QWidget *>(editor->b_Exclui), static_cast<QWidget *>(editor->B_Grava),
+                             static_cast<QWidget *>(editor->B_Novo)})
+            EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+        EXPECT_FALSE(editor->Adiciona1->isEnabled());
+        EXPECT_TRUE(grid().isReadOnly());
+        EXPECT_TRUE(editor->AdrockDBDateTimeEdit1->isReadOnly());
+        EXPECT_EQ(editor->AdrockDBRadioGroup1->itemIndex(), 1) << "Conciliado";
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        EXPECT_EQ(items().recordCount(), 3) << "nothing appended";
+        EXPECT_EQ(items().state(), db::Query::State::Browse);
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(dialogs.messages().empty());
+}
+
+TEST_F(EditorScreen, NewStatementTakesItsDayUntilItsFirstEntryAndWarnsOnDeletingNothing)
+{
+    openNew([&] {
+        EXPECT_FALSE(editor->AdrockDBDateTimeEdit1->isReadOnly());
+        editor->b_Exclui->click();
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].caption, QString::fromUtf8(".:: Advertência ::."));
+        EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8("Não existe nenhum registro para ser excluído!"));
+        EXPECT_EQ(dialogs.messages()[0].kind, ui::Dialogs::Kind::Warning);
+
+        editor->b_Adiciona->click();
+        EXPECT_TRUE(editor->AdrockDBDateTimeEdit1->isReadOnly()) << "the day went with the statement";
+        EXPECT_EQ(items().state(), db::Query::State::Insert);
+        // Saving with an entry without history drops it and keeps the statement.
+        editor->B_Grava->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(items().recordCount(), 0);
+}
+
+TEST_F(EditorScreen, SaveWithARefusedEntryKeepsTheEditorOpenOnIt)
+{
+    open(4, [&] {
+        editor->b_Adiciona->click();
+        lookupAnswer = 1.0;
+        QTest::keyClick(&grid(), Qt::Key_F3);
+        editor->B_Grava->click();
+        EXPECT_TRUE(editor->isVisible());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages()[0].text, QString::fromUtf8("Valor inválido. !"));
+        EXPECT_EQ(column(), int(ColunaItem::Valor));
+        EXPECT_EQ(items().state(), db::Query::State::Insert);
+
+        typeInCell(ColunaItem::Valor, "12,5");
+        editor->B_Grava->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_FALSE(editor->isVisible());
+    db::Query written(database);
+    written.setSql("SELECT valor FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = 4"
+                   " AND codigo_historico_bancario = 1");
+    written.open();
+    ASSERT_EQ(written.recordCount(), 1);
+    EXPECT_EQ(written.field(0).asFloat(), 12.5);
+}
+
+TEST_F(EditorScreen, GridAppendsOnlyOnceTheEntriesWereWorkedOn)
+{
+    open(4, [&] {
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        EXPECT_EQ(items().recordCount(), 2) << "refused before any entry action";
+        editor->b_Modifica->click();
+        items().cancel();
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        EXPECT_EQ(items().recordCount(), 3);
+        EXPECT_EQ(items().state(), db::Query::State::Insert);
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
