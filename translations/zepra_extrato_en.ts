@@ -446,12 +446,20 @@
 <context>
     <name>zepra::statement::TF_ExtratoBancarioDetalhe</name>
     <message>
-        <source>Extrato Bancário</source>
-        <translation>Bank Statement</translation>
+        <source>Detalhes Lançamento de Extrato Bancário</source>
+        <translation>Bank Statement Entry Details</translation>
     </message>
     <message>
         <source>Conta Corrente</source>
         <translation>Current Account</translation>
+    </message>
+    <message>
+        <source>Banco</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>Agência</source>
+        <translation>Branch</translation>
     </message>
     <message>
         <source>Data</source>
@@ -462,8 +470,84 @@
         <translation>Status</translation>
     </message>
     <message>
+        <source>Aberto</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Conciliado</source>
+        <translation>Reconciled</translation>
+    </message>
+    <message>
+        <source>Divergente</source>
+        <translation>Divergent</translation>
+    </message>
+    <message>
         <source>Origem</source>
         <translation>Origin</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Obj. Custo</source>
+        <translation>Cost Object</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>Conta Contábil</source>
+        <translation>Ledger Account</translation>
+    </message>
+    <message>
+        <source>Empenho</source>
+        <translation>Commitment</translation>
+    </message>
+    <message>
+        <source>Inclui itens de Critério</source>
+        <translation>Adds criterion items</translation>
+    </message>
+    <message>
+        <source>Altera item de Critério</source>
+        <translation>Changes criterion item</translation>
+    </message>
+    <message>
+        <source>Exclui item de Critério</source>
+        <translation>Deletes criterion item</translation>
+    </message>
+    <message>
+        <source>Extrato %1 não encontrado.</source>
+        <translation>Statement %1 not found.</translation>
+    </message>
+    <message>
+        <source>A tela do editor não escolhe contas.</source>
+        <translation>The editor's screen does not choose accounts.</translation>
+    </message>
+    <message>
+        <source>Extrato %1 não está na lista.</source>
+        <translation>Statement %1 is not in the list.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar %1.</source>
+        <translation>Could not write %1.</translation>
     </message>
 </context>
 </TS>

@@ -446,12 +446,20 @@
 <context>
     <name>zepra::statement::TF_ExtratoBancarioDetalhe</name>
     <message>
-        <source>Extrato Bancário</source>
-        <translation>Extracto Bancario</translation>
+        <source>Detalhes Lançamento de Extrato Bancário</source>
+        <translation>Detalles Registro de Extracto Bancario</translation>
     </message>
     <message>
         <source>Conta Corrente</source>
         <translation>Cuenta Corriente</translation>
+    </message>
+    <message>
+        <source>Banco</source>
+        <translation>Banco</translation>
+    </message>
+    <message>
+        <source>Agência</source>
+        <translation>Agencia</translation>
     </message>
     <message>
         <source>Data</source>
@@ -462,8 +470,84 @@
         <translation>Situación</translation>
     </message>
     <message>
+        <source>Aberto</source>
+        <translation>Abierto</translation>
+    </message>
+    <message>
+        <source>Conciliado</source>
+        <translation>Conciliado</translation>
+    </message>
+    <message>
+        <source>Divergente</source>
+        <translation>Divergente</translation>
+    </message>
+    <message>
         <source>Origem</source>
         <translation>Origen</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Historial</translation>
+    </message>
+    <message>
+        <source>Descrição</source>
+        <translation>Descripción</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Obj. Custo</source>
+        <translation>Obj. Costo</translation>
+    </message>
+    <message>
+        <source>Cliente</source>
+        <translation>Cliente</translation>
+    </message>
+    <message>
+        <source>Conta Contábil</source>
+        <translation>Cuenta Contable</translation>
+    </message>
+    <message>
+        <source>Empenho</source>
+        <translation>Compromiso</translation>
+    </message>
+    <message>
+        <source>Inclui itens de Critério</source>
+        <translation>Incluye ítems de Criterio</translation>
+    </message>
+    <message>
+        <source>Altera item de Critério</source>
+        <translation>Altera ítem de Criterio</translation>
+    </message>
+    <message>
+        <source>Exclui item de Critério</source>
+        <translation>Borra ítem de Criterio</translation>
+    </message>
+    <message>
+        <source>Extrato %1 não encontrado.</source>
+        <translation>Extracto %1 no encontrado.</translation>
+    </message>
+    <message>
+        <source>A tela do editor não escolhe contas.</source>
+        <translation>La pantalla del editor no elige cuentas.</translation>
+    </message>
+    <message>
+        <source>Extrato %1 não está na lista.</source>
+        <translation>El extracto %1 no está en la lista.</translation>
+    </message>
+    <message>
+        <source>Não foi possível gravar %1.</source>
+        <translation>No fue posible grabar %1.</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 //
 //   zepra-host [--data FOLDER | --pg CONNINFO] [--plugin PATH] [--language N]
 //              [--company N] [--user NAME] [--screenshot FILE.png]
+//              [--editor-screenshot FILE.png --statement N]
 
 #include "src/platform/db/LocalTimeZone.h"
 #include "HostWindow.h"
