@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -268,4 +269,72 @@ TEST_F(EditorScreen, GridAppendsOnlyOnceTheEntriesWereWorkedOn)
         editor->B_Sair->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(EditorScreen, ColumnsAndCommandsFollowTheEntryTheCompanyAndTheChart)
+{
+    struct Case {
+        const char *name;
+        double empresa;
+        double conta;
+        double statement;
+        int plano;
+        std::vector<ColunaItem> editaveis; // of the first entry
+        bool adiciona, exclui;
+        QString empenho; // the commitment column's title
+    };
+    using C = ColunaItem;
+    const Case cases[] = {
+        {"manual entry, history 10", 1, 1, 4, 0, {C::Historico, C::Documento, C::Especie, C::Valor, C::Empenho, C::ObjetoCusto},
+         true, true, "Empenho"},
+        {"automatic entry", 1, 1, 3, 0, {C::Historico}, true, true, "Empenho"},
+        {"automatic entry, company locking imports", 2, 8, 8, 0, {}, false, false, "Empenho"},
+        {"unified chart", 1, 1, 4, 1, {C::Historico, C::Documento, C::Especie, C::Valor, C::Empenho, C::ObjetoCusto},
+         true, true, QString::fromUtf8("Conta Contábil")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        database.execute(QStringLiteral("UPDATE zepra.config_zepra SET plano_contas_unificado = %1").arg(c.plano));
+        db::Query company(database);
+        company.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
+        company.setParam("empresa", c.empresa);
+        company.execSql();
+        screen->lista().setCodigoEmpresa(c.empresa);
+        screen->escolheConta(c.conta, QDate(2026, 11, 1), QDate(2026, 11, 30));
+        screen->B_Localiza->click();
+        open(c.statement, [&] {
+            for (int col = 0; col < kColunasItem; ++col) {
+                const bool editavel = grid().model()->flags(grid().model()->index(0, col)) & Qt::ItemIsEditable;
+                const bool esperado =
+                    std::find(c.editaveis.begin(), c.editaveis.end(), ColunaItem(col)) != c.editaveis.end();
+                EXPECT_EQ(editavel, esperado) << campoDaColuna(ColunaItem(col));
+            }
+            EXPECT_EQ(editor->b_Adiciona->isEnabled(), c.adiciona);
+            EXPECT_EQ(editor->Adiciona1->isEnabled(), c.adiciona);
+            EXPECT_EQ(editor->b_Exclui->isEnabled(), c.exclui);
+            EXPECT_TRUE(editor->b_Modifica->isEnabled());
+            EXPECT_EQ(grid().columnTitle(int(ColunaItem::Empenho)), c.empenho);
+            editor->B_Sair->click();
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(EditorScreen, CtrlDelDeletesTheCurrentEntryAtOnceWithoutAQuestion)
+{
+    open(4, [&] {
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_Down);
+        ASSERT_EQ(items().fieldByName("ID_EXTRATO_BANCARIO_ITEM").asFloat(), 11.0);
+        QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(items().recordCount(), 1);
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(dialogs.messages().empty()) << "no confirmation";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    db::Query left(database);
+    left.setSql("SELECT id_extrato_bancario_item FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = 4");
+    left.open();
+    ASSERT_EQ(left.recordCount(), 1);
+    EXPECT_EQ(left.field(0).asFloat(), 10.0);
 }
