@@ -240,6 +240,11 @@ std::optional<RecusaItem> ExtratoBancarioDetalhe::validaItem()
                                   ColunaItem::Empenho, {}};
         }
     }
+    // The entry keeps what the database keeps: the value in cents.
+    const double digitado = valor("VALOR").toDouble();
+    const double centavos = QString::number(digitado, 'f', 2).toDouble();
+    if (centavos != digitado)
+        campo("VALOR").setValue(centavos);
     m_tag = 1;
     return std::nullopt;
 }

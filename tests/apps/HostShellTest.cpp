@@ -635,6 +635,19 @@ TEST_F(HostProgramTest, ScreenshotShowsTheAccountAndPeriodGiven)
     EXPECT_NE(before, after) << "the account's statements fill the grid";
 }
 
+TEST_F(HostProgramTest, EditorScreenshotShowsTheStatementAsked)
+{
+    const QString open = folder.filePath(QStringLiteral("editor-4.png"));
+    const QString reconciled = folder.filePath(QStringLiteral("editor-1.png"));
+    runHost({QStringLiteral("--editor-screenshot"), open, QStringLiteral("--statement"), QStringLiteral("4")});
+    runHost({QStringLiteral("--editor-screenshot"), reconciled, QStringLiteral("--statement"), QStringLiteral("1")});
+    const QImage first(open), second(reconciled);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(first.size(), second.size());
+    EXPECT_NE(first, second) << "each statement shows its own entries";
+}
+
 TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)
 {
     const QString pdf = folder.filePath(QStringLiteral("listagem.pdf"));

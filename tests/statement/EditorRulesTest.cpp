@@ -63,6 +63,7 @@ TEST_F(EditorRules, NewEntryOfANewStatementSavesTheStatementFirstAndTakesItsDefa
     EXPECT_EQ(item().state(), db::Query::State::Browse);
     EXPECT_FALSE(item().updatesPending());
     EXPECT_EQ(gravado(22, "valor").toDouble(), 150.46);
+    EXPECT_EQ(get("VALOR").toDouble(), 150.46) << "the grid shows what was written";
     EXPECT_TRUE(gravado(22, "origem").isNull());
     EXPECT_EQ(gravado(22, "codigo_historico_bancario").toDouble(), 1.0);
     EXPECT_FALSE(database.inTransaction());
