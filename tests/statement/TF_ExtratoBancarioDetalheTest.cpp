@@ -338,3 +338,39 @@ TEST_F(EditorScreen, CtrlDelDeletesTheCurrentEntryAtOnceWithoutAQuestion)
     ASSERT_EQ(left.recordCount(), 1);
     EXPECT_EQ(left.field(0).asFloat(), 10.0);
 }
+
+TEST_F(EditorScreen, NovoWritesTheEntryBeingTypedThenStartsANewStatementReset)
+{
+    auto editable = [this](ColunaItem coluna, int row) {
+        return bool(grid().model()->flags(grid().model()->index(row, int(coluna))) & Qt::ItemIsEditable);
+    };
+    open(4, [&] {
+        editor->b_Adiciona->click();
+        lookupAnswer = 1.0;
+        QTest::keyClick(&grid(), Qt::Key_F3);
+        typeInCell(ColunaItem::Valor, "7,35");
+        ASSERT_EQ(items().state(), db::Query::State::Insert) << "Enter on the value leaves the entry open";
+        editor->B_Novo->click();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(screen->lista().MainTable.state(), db::Query::State::Insert) << "a new statement";
+        EXPECT_EQ(items().recordCount(), 0);
+        EXPECT_FALSE(editor->AdrockDBDateTimeEdit1->isReadOnly());
+        EXPECT_TRUE(editor->Grava1->isEnabled());
+        EXPECT_TRUE(editor->Adiciona1->isEnabled());
+        EXPECT_TRUE(grid().isColumnReadOnly(int(ColunaItem::Historico)));
+        EXPECT_TRUE(grid().isColumnReadOnly(int(ColunaItem::Documento)));
+        EXPECT_TRUE(grid().isColumnReadOnly(int(ColunaItem::Valor)));
+        editor->b_Adiciona->click();
+        EXPECT_TRUE(editable(ColunaItem::Historico, 0)) << "a new entry takes its history";
+        EXPECT_TRUE(editable(ColunaItem::Valor, 0));
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    db::Query written(database);
+    written.setSql("SELECT valor FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = 4"
+                   " AND codigo_historico_bancario = 1");
+    written.open();
+    ASSERT_EQ(written.recordCount(), 1);
+    EXPECT_EQ(written.field(0).asFloat(), 7.35);
+}
