@@ -379,6 +379,8 @@ TEST_F(EditorRules, LeavingACommitmentCostObjectOrCustomerThatDoesNotFit)
         {"commitment that fits", 0, ColunaItem::Empenho, "CODIGO_EMPENHO", 202.0, {}},
         {"inactive cost object", 0, ColunaItem::ObjetoCusto, "CODIGO_OBJETO_CUSTO", 30.0,
          QString::fromUtf8("Objeto de Custo não esta Ativo !")},
+        {"cost object that does not exist", 0, ColunaItem::ObjetoCusto, "CODIGO_OBJETO_CUSTO", 999.0,
+         QString::fromUtf8("Objeto de Custo não cadastrado ou não pertence a Conta Contábil informada !")},
         {"classic: object of another commitment", 0, ColunaItem::ObjetoCusto, "CODIGO_OBJETO_CUSTO", 11.0,
          QString::fromUtf8("Objeto de Custo não cadastrado ou não pertence a Conta Contábil informada !")},
         {"unified: object of another account", 1, ColunaItem::ObjetoCusto, "CODIGO_OBJETO_CUSTO", 11.0,

@@ -320,7 +320,7 @@ TEST_F(EditorScreen, ColumnsAndCommandsFollowTheEntryTheCompanyAndTheChart)
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
-TEST_F(EditorScreen, CtrlDelDeletesTheCurrentEntryAtOnceWithoutAQuestion)
+TEST_F(EditorScreen, CtrlDelDeletesTheCurrentEntryAtOnceAndInsAddsOne)
 {
     open(4, [&] {
         grid().setFocus();
@@ -328,6 +328,11 @@ TEST_F(EditorScreen, CtrlDelDeletesTheCurrentEntryAtOnceWithoutAQuestion)
         ASSERT_EQ(items().fieldByName("ID_EXTRATO_BANCARIO_ITEM").asFloat(), 11.0);
         QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
         EXPECT_EQ(items().recordCount(), 1);
+        // Ins in the grid adds an entry to this statement, not a new statement.
+        QTest::keyClick(&grid(), Qt::Key_Insert);
+        EXPECT_EQ(items().state(), db::Query::State::Insert);
+        EXPECT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(screen->lista().MainTable.fieldByName("ID_EXTRATO_BANCARIO").asFloat(), 4.0);
         editor->B_Sair->click();
     });
     EXPECT_TRUE(dialogs.messages().empty()) << "no confirmation";
