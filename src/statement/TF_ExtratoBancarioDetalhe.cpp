@@ -358,16 +358,17 @@ void TF_ExtratoBancarioDetalhe::mostraEstado()
     grd_Item->setColumnTitle(indice(ColunaItem::Empenho),
                              d.plano_contas_unificado() != 0 ? tr("Conta Contábil") : tr("Empenho"));
     const BotoesItem &b = d.botoes();
-    b_Adiciona->setEnabled(b.adiciona);
-    b_Modifica->setEnabled(b.modifica);
-    b_Exclui->setEnabled(b.exclui);
+    const bool pode = !m_somenteConsulta;
+    b_Adiciona->setEnabled(pode && b.adiciona);
+    b_Modifica->setEnabled(pode && b.modifica);
+    b_Exclui->setEnabled(pode && b.exclui);
     if (Adiciona1) {
-        Adiciona1->setEnabled(b.adiciona);
-        Modifica1->setEnabled(b.modifica);
-        Exclui1->setEnabled(b.exclui);
+        Adiciona1->setEnabled(b_Adiciona->isEnabled());
+        Modifica1->setEnabled(b_Modifica->isEnabled());
+        Exclui1->setEnabled(b_Exclui->isEnabled());
     }
     // A reconciled statement is shown only.
-    grd_Item->setReadOnly(d.reconciliado());
+    grd_Item->setReadOnly(!pode || d.reconciliado());
 
     auto menuColour = [](QWidget *w, bool menu) {
         QPalette palette = w->palette();
@@ -418,6 +419,7 @@ void TF_ExtratoBancarioDetalhe::focaColuna(ColunaItem coluna)
 
 void TF_ExtratoBancarioDetalhe::FormShow()
 {
+    m_somenteConsulta = NO_Update && MainTable && MainTable->state() == db::Query::State::Edit;
     m_detalhe->FormShow();
     framework::HabilitaControles(findChild<QWidget *>(QStringLiteral("Corpo")), true);
     if (Grava1)
@@ -492,6 +494,8 @@ void TF_ExtratoBancarioDetalhe::b_ModificaClick()
         TF_ExtratoBancarioDetalhe *form;
         ~Mostra() { form->mostraEstado(); }
     } mostra{this};
+    if (!b_Modifica->isEnabled())
+        return;
     m_detalhe->b_ModificaClick();
 }
 
@@ -501,6 +505,8 @@ void TF_ExtratoBancarioDetalhe::b_ExcluiClick()
         TF_ExtratoBancarioDetalhe *form;
         ~Mostra() { form->mostraEstado(); }
     } mostra{this};
+    if (!b_Exclui->isEnabled())
+        return;
     m_detalhe->b_ExcluiClick();
 }
 

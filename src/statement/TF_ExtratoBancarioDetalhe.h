@@ -108,6 +108,9 @@ private:
     QLabel *m_labelAgencia = nullptr;
     QLabel *m_labelData = nullptr;
     bool m_movendo = false;
+    // An alteration by a user without the right to alter: the entries are
+    // shown only, whatever the row.
+    bool m_somenteConsulta = false;
 };
 
 } // namespace zepra::statement

@@ -379,3 +379,32 @@ TEST_F(EditorScreen, NovoWritesTheEntryBeingTypedThenStartsANewStatementReset)
     ASSERT_EQ(written.recordCount(), 1);
     EXPECT_EQ(written.field(0).asFloat(), 7.35);
 }
+
+TEST_F(EditorScreen, UserWithoutTheRightToAlterSeesTheEntriesOnly)
+{
+    const QString user = database.dialect().currentUser();
+    database.execute(QStringLiteral("INSERT INTO zepra.usuario (usuario, nome) SELECT %1, 'Teste'"
+                                    " WHERE NOT EXISTS (SELECT 1 FROM zepra.usuario WHERE usuario = %1)")
+                         .arg(user));
+    database.execute(QStringLiteral("DELETE FROM zepra.permissao_usuario WHERE usuario = %1").arg(user));
+    database.execute(QStringLiteral("INSERT INTO zepra.permissao_usuario (usuario, tela, no_insert, no_update, no_delete)"
+                                    " SELECT %1, 'TF_EXTRATOBANCARIO', 0, 1, 0")
+                         .arg(user));
+    database.execute(database.dialect().routineStatement(QStringLiteral("zepra.pkg_zepra.set_tela"),
+                                                         {QStringLiteral("'TF_EXTRATOBANCARIO'")}));
+    open(4, [&] {
+        ASSERT_TRUE(editor->NO_Update);
+        grid().setFocus();
+        QTest::keyClick(&grid(), Qt::Key_Down); // another row: the states are shown again
+        for (QWidget *off : {static_cast<QWidget *>(editor->b_Adiciona), static_cast<QWidget *>(editor->b_Modifica),
+                             static_cast<QWidget *>(editor->b_Exclui), static_cast<QWidget *>(editor->B_Grava)})
+            EXPECT_FALSE(off->isEnabled()) << off->objectName().toStdString();
+        EXPECT_TRUE(grid().isReadOnly());
+        QTest::keyClick(&grid(), Qt::Key_Insert);
+        QTest::keyClick(&grid(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(items().recordCount(), 2);
+        EXPECT_EQ(items().state(), db::Query::State::Browse);
+        editor->B_Sair->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
