@@ -1,4 +1,8 @@
 #include "EditorFixture.h"
+#include "src/platform/db/DbError.h"
+#include "src/statement/ExtratoBancarioDetalheSql.h"
+
+#include <limits>
 
 using namespace zepra;
 using namespace zepra::statement;
@@ -544,4 +548,31 @@ TEST_F(EditorRules, CommitmentColumnCaptionFollowsTheChart)
     setPlano(1);
     abre(1, "12345", 4);
     EXPECT_EQ(detalhe->captionEmpenho(), QString::fromUtf8("Conta Contábil"));
+}
+
+TEST(EditorLookupNumbers, NumbersEnterLookupsAsNumbersOnly)
+{
+    struct Case {
+        double value;
+        const char *sql; // nullptr: refused
+    };
+    const Case cases[] = {
+        {1, "1"},
+        {101, "101"},
+        {1234567890123.0, "1234567890123"},
+        {-7, "-7"},
+        {2.5, "2.5"},
+        {std::numeric_limits<double>::quiet_NaN(), nullptr},
+        {std::numeric_limits<double>::infinity(), nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        if (c.sql)
+            EXPECT_EQ(numeroSql(c.value), QLatin1String(c.sql));
+        else
+            EXPECT_THROW(numeroSql(c.value), db::DbError);
+    }
+    const LimiteObjetoCusto limite{LimiteObjetoCusto::Tipo::ContaContabil, 6};
+    EXPECT_TRUE(pesquisaObjetoCustoSql(limite).endsWith("x.codigo_conta_contabil = 6)"))
+        << pesquisaObjetoCustoSql(limite).toStdString();
 }
