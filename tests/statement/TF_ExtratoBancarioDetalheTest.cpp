@@ -179,6 +179,11 @@ TEST_F(EditorScreen, RefusedHistoryPutsTheFocusBackWithTheOldCode)
         EXPECT_EQ(column(), int(ColunaItem::Historico));
         EXPECT_EQ(cell(0, ColunaItem::Historico), "10");
         EXPECT_EQ(items().state(), db::Query::State::Edit);
+        // The description is passed by, both ways.
+        grid().setSelectedIndex(int(ColunaItem::Descricao));
+        EXPECT_EQ(column(), int(ColunaItem::Documento));
+        grid().setSelectedIndex(int(ColunaItem::Descricao));
+        EXPECT_EQ(column(), int(ColunaItem::Historico));
         editor->B_Sair->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
