@@ -166,11 +166,11 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(ExtratoBancarioList &lista,
         return m_pesquisa ? m_pesquisa(p.sql, p.resultField, p.defaultField, p.defaultOperator) : QVariant();
     };
 
-    auto *corpo = new QWidget(this);
-    corpo->setObjectName(QStringLiteral("Corpo"));
-    auto *layout = new QVBoxLayout(corpo);
+    m_corpo = new QWidget(this);
+    m_corpo->setObjectName(QStringLiteral("Corpo"));
+    auto *layout = new QVBoxLayout(m_corpo);
     layout->setContentsMargins(0, 0, 0, 0);
-    toolBar().formLayout()->addWidget(corpo, 1);
+    toolBar().formLayout()->addWidget(m_corpo, 1);
     criaCabecalho();
     criaGrade();
     criaPainel();
@@ -194,7 +194,7 @@ void TF_ExtratoBancarioDetalhe::usePesquisa(search::TF_PesquisaGlobal5 &dialog)
 void TF_ExtratoBancarioDetalhe::criaCabecalho()
 {
     db::Query &main = m_detalhe->MainTable();
-    auto *painel = new QWidget(findChild<QWidget *>(QStringLiteral("Corpo")));
+    auto *painel = new QWidget(m_corpo);
     painel->setObjectName(QStringLiteral("Panel1"));
     auto *grade = new QGridLayout(painel);
     grade->setContentsMargins(8, 6, 8, 6);
@@ -244,13 +244,12 @@ void TF_ExtratoBancarioDetalhe::criaCabecalho()
     grade->addWidget(AdrockDBRadioGroup1, 1, 3, 2, 2);
     grade->setColumnStretch(2, 1);
     grade->setVerticalSpacing(2);
-    painel->parentWidget()->layout()->addWidget(painel);
+    m_corpo->layout()->addWidget(painel);
 }
 
 void TF_ExtratoBancarioDetalhe::criaGrade()
 {
-    QWidget *corpo = findChild<QWidget *>(QStringLiteral("Corpo"));
-    auto *linha = new QWidget(corpo);
+    auto *linha = new QWidget(m_corpo);
     auto *horizontal = new QHBoxLayout(linha);
     horizontal->setContentsMargins(8, 0, 8, 8);
     grd_Item = new ui::DataGrid(linha, ui::DataGrid::Kind::BandedTableView);
@@ -278,8 +277,8 @@ void TF_ExtratoBancarioDetalhe::criaGrade()
             });
     connect(&m_detalhe->Q_Item, &db::Query::currentRowChanged, this, [this] { mostraEstado(); });
     horizontal->addWidget(grd_Item, 1);
-    corpo->layout()->addWidget(linha);
-    static_cast<QVBoxLayout *>(corpo->layout())->setStretchFactor(linha, 1);
+    m_corpo->layout()->addWidget(linha);
+    static_cast<QVBoxLayout *>(m_corpo->layout())->setStretchFactor(linha, 1);
 }
 
 void TF_ExtratoBancarioDetalhe::criaPainel()
@@ -383,7 +382,7 @@ void TF_ExtratoBancarioDetalhe::mostraEstado()
 
 void TF_ExtratoBancarioDetalhe::reiniciaControles()
 {
-    framework::HabilitaControles(findChild<QWidget *>(QStringLiteral("Corpo")), true);
+    framework::HabilitaControles(m_corpo, true);
     m_detalhe->reinicia();
     if (Grava1)
         Grava1->setEnabled(true);
@@ -421,7 +420,9 @@ void TF_ExtratoBancarioDetalhe::FormShow()
 {
     m_somenteConsulta = NO_Update && MainTable && MainTable->state() == db::Query::State::Edit;
     m_detalhe->FormShow();
-    framework::HabilitaControles(findChild<QWidget *>(QStringLiteral("Corpo")), true);
+    // The body only: the toolbar keeps what the entry point set (no saving
+    // while a reconciled statement is consulted).
+    framework::HabilitaControles(m_corpo, true);
     if (Grava1)
         Grava1->setEnabled(true);
     mostraEstado();

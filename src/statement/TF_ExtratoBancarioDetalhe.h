@@ -103,6 +103,8 @@ private:
 
     std::unique_ptr<ExtratoBancarioDetalhe> m_detalhe;
     Pesquisa m_pesquisa;
+    // Header, grid and entry panel: what HabilitaControles switches.
+    QWidget *m_corpo = nullptr;
     QLabel *m_labelConta = nullptr;
     QLabel *m_labelBanco = nullptr;
     QLabel *m_labelAgencia = nullptr;
