@@ -1,6 +1,8 @@
 #include "TF_ExtratoBancario.h"
 
+#include "ExtratoBancarioConferencia.h"
 #include "ExtratoBancarioList.h"
+#include "ExtratoBancarioListagem.h"
 #include "TF_ExtratoBancarioDetalhe.h"
 #include "TF_ExtratoBancarioRelatorio.h"
 
@@ -50,7 +52,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, search::TF_Pesqui
 
 TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pesquisa, QWidget *parent)
     : TF_EntryGrid5(database, parent), m_list(std::make_unique<ExtratoBancarioList>(database)),
-      m_pesquisa(std::move(pesquisa))
+      m_listagem(std::make_unique<ExtratoBancarioListagem>(database)),
+      m_conferencia(std::make_unique<ExtratoBancarioConferencia>(database)), m_pesquisa(std::move(pesquisa))
 {
     setObjectName(QStringLiteral("F_ExtratoBancario"));
 
@@ -70,6 +73,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     };
     MainTable->afterPost = [this](db::Query &q) { MainTableAfterPost(q); };
     MainTable->afterDelete = [this](db::Query &q) { MainTableAfterDelete(q); };
+    m_listagem->MainTable = MainTable;
+    m_conferencia->MainTable = MainTable;
 
     criaControles();
     F_ExtratoBancarioDetalhe = new TF_ExtratoBancarioDetalhe(*MainTable, this);
@@ -77,7 +82,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     retranslate();
     mostraConta();
     mostraBotoes();
-    resize(1000, 560);
+    // Room for the ten columns with their days and times.
+    resize(1100, 560);
 }
 
 TF_ExtratoBancario::~TF_ExtratoBancario()
@@ -105,6 +111,8 @@ void TF_ExtratoBancario::criaControles()
                                           QStringLiteral("edit-undo"), QStyle::SP_ArrowBack);
     // The longer caption gets the width of the wider import button.
     B_DesfazerConciliacao->setFixedWidth(150);
+    // "Det&alhes" of a reconciled statement, at the caption's full size.
+    B_Altera->setFixedWidth(bar.metrics().buttonWidth + 10);
     bar.buttonLayout()->insertWidget(depois, B_Importar);
     bar.buttonLayout()->insertWidget(depois + 1, B_DesfazerConciliacao);
     B_Pesquisa_Principal->hide();
@@ -511,8 +519,10 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
 
 void TF_ExtratoBancario::B_PrintClick()
 {
-    // Released also when printing fails.
-    TF_ExtratoBancarioRelatorio relatorio(m_list->database());
+    m_listagem->DataInicial = m_list->dataInicial();
+    m_listagem->DataFinal = m_list->dataFinal();
+    // Without owner, released also when printing fails.
+    TF_ExtratoBancarioRelatorio relatorio(*m_listagem, *m_conferencia);
     relatorio.SequencialContaCorrente = m_list->Sequencial_Conta_Corrente;
     relatorio.exec();
 }

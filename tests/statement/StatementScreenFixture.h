@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PdfWords.h" // with the printing of texts in failures
 #include "TestDatabase.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
@@ -19,10 +20,6 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 QT_BEGIN_NAMESPACE
 inline void PrintTo(const QDate &day, std::ostream *os)
 {

@@ -1,8 +1,11 @@
 #include "StatementScreenFixture.h"
 
+#include "src/framework/TF_Relatorio_Default5.h"
+
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/db/Field.h"
 #include "src/platform/i18n/LanguageDispatcher.h"
+#include "src/platform/report/ReportDevices.h"
 #include "src/platform/ui/DBDateEdit.h"
 #include "src/platform/ui/DBEdit.h"
 #include "src/platform/ui/DBLookupComboBox.h"
@@ -10,8 +13,14 @@
 #include "src/platform/ui/SpeedButton.h"
 #include "src/statement/ExtratoBancarioList.h"
 #include "src/statement/TF_ExtratoBancarioDetalhe.h"
+#include "src/statement/TF_ExtratoBancarioRelatorio.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QLabel>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <vector>
 #include <iterator>
 
 using namespace zepra;
@@ -219,5 +228,60 @@ TEST_F(StatementScreen, CaptionsFollowTheLanguage)
         EXPECT_EQ(screen->DBGrid1->columnTitle(8), QString::fromUtf8(c.conciliacao));
         // What the rules compare stays the system's own text.
         EXPECT_EQ(screen->lista().botoes().alteraCaption, kCaptionDetalhes);
+    }
+}
+
+TEST_F(StatementScreen, PrintWindowPrintsTheListShownAndItsCurrentStatement)
+{
+    QTemporaryDir dir;
+    const QString pdfFile = dir.filePath("relatorio.pdf");
+    framework::setPreviewHandler([&](report::ReportLayout &layout, QWidget *) {
+        QString error;
+        EXPECT_TRUE(report::renderToPdf(framework::generateReport(layout), pdfFile, &error)) << error.toStdString();
+    });
+    struct ResetHandler {
+        ~ResetHandler() { framework::setPreviewHandler({}); }
+    } reset;
+
+    showNovemberOfBbCentro();
+    clickRow(3);
+    clickRow(1); // 04/11/2026, divergent, imported
+    const struct {
+        const char *name;
+        bool conferencia;
+        std::vector<const char *> printed;
+        std::vector<const char *> notPrinted;
+    } cases[] = {
+        {"listing", false, {"Listagem", "03/11/2026", "04/11/2026", "05/11/2026", "06/11/2026", "2.425,50"}, {}},
+        {"conference", true, {"Conferência", "04/11/2026", "884105"}, {"000123", "4512"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdfFile);
+        bool shown = false;
+        QTimer::singleShot(0, screen.get(), [&] {
+            auto *window = qobject_cast<TF_ExtratoBancarioRelatorio *>(QApplication::activeModalWidget());
+            if (!window) {
+                ADD_FAILURE() << "no print window";
+                return;
+            }
+            shown = true;
+            EXPECT_EQ(window->SequencialContaCorrente.toDouble(), 1.0);
+            (c.conferencia ? window->RB_Conferencia : window->RB_Listagem)->setChecked(true);
+            window->B_Visualiza->click();
+            window->B_Sair->click();
+            if (window->isVisible()) {
+                ADD_FAILURE() << "the print window is still open";
+                window->hide();
+            }
+        });
+        screen->B_Print->click();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        const auto words = pdf::words(pdfFile);
+        for (const char *text : c.printed)
+            EXPECT_NE(pdf::find(words, QString::fromUtf8(text)), nullptr) << text;
+        for (const char *text : c.notPrinted)
+            EXPECT_EQ(pdf::find(words, QString::fromUtf8(text)), nullptr) << text;
     }
 }
