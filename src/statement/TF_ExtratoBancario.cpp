@@ -109,10 +109,6 @@ void TF_ExtratoBancario::criaControles()
                                QStyle::SP_ArrowDown);
     B_DesfazerConciliacao = bar.addButton(QStringLiteral("B_DesfazerConciliacao"), QString(), QString(),
                                           QStringLiteral("edit-undo"), QStyle::SP_ArrowBack);
-    // The longer caption gets the width of the wider import button.
-    B_DesfazerConciliacao->setFixedWidth(150);
-    // "Det&alhes" of a reconciled statement, at the caption's full size.
-    B_Altera->setFixedWidth(bar.metrics().buttonWidth + 10);
     bar.buttonLayout()->insertWidget(depois, B_Importar);
     bar.buttonLayout()->insertWidget(depois + 1, B_DesfazerConciliacao);
     B_Pesquisa_Principal->hide();
@@ -233,9 +229,12 @@ void TF_ExtratoBancario::criaControles()
     }
     DBGrid1->setColumns(colunas);
     DBGrid1->setQuery(MainTable);
+    // The selected cell is drawn with the highlight's white text; every
+    // other cell, those of the current row included, in its state's colour.
+    QPalette cores = DBGrid1->palette();
+    cores.setColor(QPalette::HighlightedText, Qt::white);
+    DBGrid1->setPalette(cores);
     DBGrid1->setRowTextColorer([this](const db::Query &query, int row) -> std::optional<QColor> {
-        if (row == query.recNo() && DBGrid1->hasFocus())
-            return QColor(Qt::white);
         if (m_situacaoIndex < 0)
             return std::nullopt;
         const QString situacao = query.valueAt(row, m_situacaoIndex).toString();
@@ -263,6 +262,13 @@ void TF_ExtratoBancario::retranslate()
     setWindowTitle(tr("Lançamento de Extrato Bancário"));
     B_Importar->setHint(tr("Importar Extrato Bancário"));
     B_DesfazerConciliacao->setCaption(tr("&Desfazer Conciliação"));
+    // The longer captions get wider buttons, so that none shrinks; the
+    // alter button fits both of its captions and keeps its place.
+    const int largura = toolBar().metrics().buttonWidth;
+    B_DesfazerConciliacao->setFixedWidth(
+        std::max(largura, B_DesfazerConciliacao->captionWidth(B_DesfazerConciliacao->text())));
+    B_Altera->setFixedWidth(
+        std::max({largura, B_Altera->captionWidth(tr("&Altera")), B_Altera->captionWidth(tr("Det&alhes"))}));
     b_Conta->setHint(tr("Pesquisa a conta corrente (F3)"));
     m_labelEmpresa->setText(tr("Empresa"));
     m_labelPeriodo->setText(tr("Período"));
@@ -418,7 +424,8 @@ void TF_ExtratoBancario::mostraBotoes()
     B_Importar->setCaption(botoes.importar.caption == kCaptionDesfazerImportar ? tr("Desfazer I&mportar")
                                                                                : tr("I&mportar"));
     B_Importar->setEnabled(botoes.importar.enabled);
-    B_Importar->setFixedWidth(std::max(botoes.importar.width, toolBar().metrics().buttonWidth));
+    B_Importar->setFixedWidth(std::max({botoes.importar.width, toolBar().metrics().buttonWidth,
+                                        B_Importar->captionWidth(B_Importar->text())}));
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setText(altera);
     Exclui1->setEnabled(B_Exclui->isEnabled());

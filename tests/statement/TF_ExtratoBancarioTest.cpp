@@ -5,6 +5,7 @@
 #include "src/statement/ExtratoBancarioList.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <set>
 
@@ -155,10 +156,26 @@ TEST_F(StatementScreen, GridShowsThePeriodsStatementsInTheirStateColours)
     }
     EXPECT_TRUE(cell(0, 1).contains("03/11/2026") || cell(0, 1).contains("2026-11-03")) << cell(0, 1).toStdString();
 
-    // The selected row of the focused grid is drawn in white.
+    // The selected cell of the focused grid shows white text on the
+    // highlight; the other cells of its row keep their state's colour.
     clickRow(2);
-    EXPECT_EQ(textColour(2), QColor(Qt::white));
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(textColour(2), QColor(0, 0, 255));
     EXPECT_EQ(textColour(1), QColor(255, 0, 0));
+    const QImage image = grid->viewport()->grab().toImage();
+    const auto pixelsOf = [&](int row, int column, const std::function<bool(QColor)> &test) {
+        const QRect cellRect = grid->visualRect(grid->model()->index(row, column)).adjusted(2, 2, -2, -2);
+        int count = 0;
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+                count += test(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto blueText = [](QColor c) { return c.blue() > 150 && c.red() < 90 && c.green() < 90; };
+    const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_GT(pixelsOf(2, 0, blueText), 10) << "the current row's other cells stay readable";
+    EXPECT_GT(pixelsOf(2, 1, white), 10) << "white text on the selected cell";
+    EXPECT_LT(pixelsOf(2, 1, white), pixelsOf(2, 0, white)) << "the selected cell is highlighted";
 
     // A period that ends before it begins shows nothing.
     screen->AdrockDateTimeEdit1->setDate(QDate(2026, 11, 30));
