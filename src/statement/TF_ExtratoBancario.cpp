@@ -372,8 +372,12 @@ void TF_ExtratoBancario::mostraValidacao(const ValidacaoConta &validacao)
     case R::Inativa:
         ui::message(ui::Dialogs::Kind::Information, validacao.mensagem, ui::Dialogs::Ok, this);
         break;
+    case R::Erro:
+        // The account is cleared and the screen stays usable; the reason
+        // goes to the error form, translated like any database error.
+        UnhandledExceptions::handle(db::DbError(validacao.mensagem));
+        break;
     default:
-        // A failed lookup only clears the account (Erro).
         break;
     }
 }

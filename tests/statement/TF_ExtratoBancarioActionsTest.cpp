@@ -285,3 +285,63 @@ TEST_F(StatementScreen, PrintWindowPrintsTheListShownAndItsCurrentStatement)
             EXPECT_EQ(pdf::find(words, QString::fromUtf8(text)), nullptr) << text;
     }
 }
+
+TEST_F(StatementScreen, FailedAccountLookupClearsTheAccountAndReachesTheErrorForm)
+{
+    ui::ScriptedDialogs dialogs;
+    showNovemberOfBbCentro();
+    ASSERT_EQ(rowCount(), 4);
+    // The lookup's tables are out of reach for a moment.
+    database.execute("ALTER TABLE zepra_fin.agencia RENAME TO agencia_fora");
+    typeAccount("13004567");
+    database.execute("ALTER TABLE zepra_fin.agencia_fora RENAME TO agencia");
+
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(screen->Sequencial_Conta_Corrente().isNull());
+    EXPECT_EQ(screen->Edit_Conta->text(), "");
+    EXPECT_EQ(screen->L_ContaCorrente->text(), "-");
+    EXPECT_EQ(screen->L_Banco->text(), "-");
+    EXPECT_FALSE(screen->B_Novo->isEnabled());
+    EXPECT_FALSE(screen->B_Importar->isEnabled());
+    EXPECT_EQ(rowCount(), 0) << "no statement of an account no longer chosen";
+
+    // Nothing is left in an error state: the next account is found.
+    typeAccount("13004567");
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(screen->L_ContaCorrente->text(), QString::fromUtf8("Santander Cobrança"));
+    EXPECT_TRUE(screen->B_Novo->isEnabled());
+}
+
+TEST_F(StatementScreen, AlterOpensTheEditorAndDetailsOpensItReadOnly)
+{
+    const struct {
+        const char *name;
+        int row;
+        const char *caption;
+        bool canSave;
+    } cases[] = {
+        {"open statement", 3, "&Altera", true},
+        {"reconciled statement", 0, "Det&alhes", false},
+    };
+    showNovemberOfBbCentro();
+    TF_ExtratoBancarioDetalhe &editor = *screen->F_ExtratoBancarioDetalhe;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickRow(c.row == 3 ? 0 : 3);
+        clickRow(c.row);
+        ASSERT_EQ(screen->B_Altera->text(), c.caption);
+        const QString day = cell(c.row, 1);
+        bool shown = false;
+        whenShown(editor, [&] {
+            shown = true;
+            EXPECT_EQ(editor.DBEdit_DataMovimento->text(), day);
+            EXPECT_EQ(editor.B_Grava->isEnabled(), c.canSave);
+            editor.B_Sair->click();
+        });
+        screen->B_Altera->click();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        EXPECT_EQ(rowCount(), 4) << "reloaded";
+    }
+}
