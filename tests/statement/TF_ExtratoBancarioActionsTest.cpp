@@ -345,3 +345,39 @@ TEST_F(StatementScreen, AlterOpensTheEditorAndDetailsOpensItReadOnly)
         EXPECT_EQ(rowCount(), 4) << "reloaded";
     }
 }
+
+TEST_F(StatementScreen, LeavingTheLastDayReloadsThePeriod)
+{
+    ui::ScriptedDialogs dialogs;
+    showNovemberOfBbCentro();
+    clickRow(3);
+    clickRow(2);
+    ASSERT_TRUE(screen->B_Importar->isEnabled());
+    const struct {
+        const char *name;
+        QDate from, to;
+        int rows;
+        bool importar; // offered on an empty list of an account with a bank
+    } cases[] = {
+        {"first days", QDate(2026, 11, 1), QDate(2026, 11, 4), 2, false},
+        {"days without statements", QDate(2026, 11, 7), QDate(2026, 11, 30), 0, true},
+        {"first day after the last", QDate(2026, 11, 30), QDate(2026, 11, 1), 0, true},
+        {"whole month", QDate(2026, 11, 1), QDate(2026, 11, 30), 4, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = rowCount();
+        screen->AdrockDateTimeEdit1->setDate(c.from);
+        screen->AdrockDateTimeEdit2->setFocus();
+        screen->AdrockDateTimeEdit2->setDate(c.to);
+        EXPECT_EQ(rowCount(), before) << "nothing reloads before the edit is left";
+        screen->Edit_Conta->setFocus();
+        ASSERT_EQ(rowCount(), c.rows);
+        EXPECT_EQ(screen->B_Importar->isEnabled(), c.importar);
+        if (c.importar) {
+            EXPECT_EQ(screen->B_Importar->text(), "I&mportar");
+        }
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
