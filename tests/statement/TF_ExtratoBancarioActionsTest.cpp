@@ -381,3 +381,35 @@ TEST_F(StatementScreen, LeavingTheLastDayReloadsThePeriod)
     EXPECT_TRUE(dialogs.messages().empty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
+
+TEST_F(StatementScreen, DeleteAsksThenRemovesTheStatement)
+{
+    // A statement without entries, the last of the month.
+    database.execute("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
+                     " data_movimento, situacao, origem) VALUES (101, 1, '2026-11-20', 'A', 'M')");
+    const struct {
+        const char *name;
+        ui::Dialogs::Button answer;
+        bool removed;
+    } cases[] = {
+        {"declined", ui::Dialogs::No, false},
+        {"accepted", ui::Dialogs::Yes, true},
+    };
+    showNovemberOfBbCentro();
+    ASSERT_EQ(rowCount(), 5);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clickRow(0);
+        clickRow(4);
+        ASSERT_TRUE(screen->B_Exclui->isEnabled());
+        ui::ScriptedDialogs dialogs;
+        dialogs.queueAnswer(c.answer);
+        screen->B_Exclui->click();
+        ASSERT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().kind, ui::Dialogs::Kind::Confirmation);
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(committed(statementCount(101)).toInt(), c.removed ? 0 : 1);
+        EXPECT_EQ(rowCount(), c.removed ? 4 : 5);
+    }
+}
