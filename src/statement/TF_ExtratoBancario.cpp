@@ -1,6 +1,8 @@
 #include "TF_ExtratoBancario.h"
 
+#include "ExtratoBancarioConferencia.h"
 #include "ExtratoBancarioList.h"
+#include "ExtratoBancarioListagem.h"
 #include "TF_ExtratoBancarioDetalhe.h"
 #include "TF_ExtratoBancarioRelatorio.h"
 
@@ -51,7 +53,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, search::TF_Pesqui
 
 TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pesquisa, QWidget *parent)
     : TF_EntryGrid5(database, parent), m_list(std::make_unique<ExtratoBancarioList>(database)),
-      m_pesquisa(std::move(pesquisa))
+      m_listagem(std::make_unique<ExtratoBancarioListagem>(database)),
+      m_conferencia(std::make_unique<ExtratoBancarioConferencia>(database)), m_pesquisa(std::move(pesquisa))
 {
     setObjectName(QStringLiteral("F_ExtratoBancario"));
 
@@ -71,6 +74,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     };
     MainTable->afterPost = [this](db::Query &q) { MainTableAfterPost(q); };
     MainTable->afterDelete = [this](db::Query &q) { MainTableAfterDelete(q); };
+    m_listagem->MainTable = MainTable;
+    m_conferencia->MainTable = MainTable;
 
     criaControles();
     F_ExtratoBancarioDetalhe = new TF_ExtratoBancarioDetalhe(*m_list, this);
@@ -78,7 +83,8 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     retranslate();
     mostraConta();
     mostraBotoes();
-    resize(1000, 560);
+    // Room for the ten columns with their days and times.
+    resize(1100, 560);
 }
 
 TF_ExtratoBancario::~TF_ExtratoBancario()
@@ -104,8 +110,6 @@ void TF_ExtratoBancario::criaControles()
                                QStyle::SP_ArrowDown);
     B_DesfazerConciliacao = bar.addButton(QStringLiteral("B_DesfazerConciliacao"), QString(), QString(),
                                           QStringLiteral("edit-undo"), QStyle::SP_ArrowBack);
-    // The longer caption gets the width of the wider import button.
-    B_DesfazerConciliacao->setFixedWidth(150);
     bar.buttonLayout()->insertWidget(depois, B_Importar);
     bar.buttonLayout()->insertWidget(depois + 1, B_DesfazerConciliacao);
     B_Pesquisa_Principal->hide();
@@ -226,9 +230,12 @@ void TF_ExtratoBancario::criaControles()
     }
     DBGrid1->setColumns(colunas);
     DBGrid1->setQuery(MainTable);
+    // The selected cell is drawn with the highlight's white text; every
+    // other cell, those of the current row included, in its state's colour.
+    QPalette cores = DBGrid1->palette();
+    cores.setColor(QPalette::HighlightedText, Qt::white);
+    DBGrid1->setPalette(cores);
     DBGrid1->setRowTextColorer([this](const db::Query &query, int row) -> std::optional<QColor> {
-        if (row == query.recNo() && DBGrid1->hasFocus())
-            return QColor(Qt::white);
         if (m_situacaoIndex < 0)
             return std::nullopt;
         const QString situacao = query.valueAt(row, m_situacaoIndex).toString();
@@ -256,6 +263,13 @@ void TF_ExtratoBancario::retranslate()
     setWindowTitle(tr("Lançamento de Extrato Bancário"));
     B_Importar->setHint(tr("Importar Extrato Bancário"));
     B_DesfazerConciliacao->setCaption(tr("&Desfazer Conciliação"));
+    // The longer captions get wider buttons, so that none shrinks; the
+    // alter button fits both of its captions and keeps its place.
+    const int largura = toolBar().metrics().buttonWidth;
+    B_DesfazerConciliacao->setFixedWidth(
+        std::max(largura, B_DesfazerConciliacao->captionWidth(B_DesfazerConciliacao->text())));
+    B_Altera->setFixedWidth(
+        std::max({largura, B_Altera->captionWidth(tr("&Altera")), B_Altera->captionWidth(tr("Det&alhes"))}));
     b_Conta->setHint(tr("Pesquisa a conta corrente (F3)"));
     m_labelEmpresa->setText(tr("Empresa"));
     m_labelPeriodo->setText(tr("Período"));
@@ -359,8 +373,12 @@ void TF_ExtratoBancario::mostraValidacao(const ValidacaoConta &validacao)
     case R::Inativa:
         ui::message(ui::Dialogs::Kind::Information, validacao.mensagem, ui::Dialogs::Ok, this);
         break;
+    case R::Erro:
+        // The account is cleared and the screen stays usable; the reason
+        // goes to the error form, translated like any database error.
+        UnhandledExceptions::handle(db::DbError(validacao.mensagem));
+        break;
     default:
-        // A failed lookup only clears the account (Erro).
         break;
     }
 }
@@ -411,7 +429,8 @@ void TF_ExtratoBancario::mostraBotoes()
     B_Importar->setCaption(botoes.importar.caption == kCaptionDesfazerImportar ? tr("Desfazer I&mportar")
                                                                                : tr("I&mportar"));
     B_Importar->setEnabled(botoes.importar.enabled);
-    B_Importar->setFixedWidth(std::max(botoes.importar.width, toolBar().metrics().buttonWidth));
+    B_Importar->setFixedWidth(std::max({botoes.importar.width, toolBar().metrics().buttonWidth,
+                                        B_Importar->captionWidth(B_Importar->text())}));
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setText(altera);
     Exclui1->setEnabled(B_Exclui->isEnabled());
@@ -512,8 +531,10 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
 
 void TF_ExtratoBancario::B_PrintClick()
 {
-    // Released also when printing fails.
-    TF_ExtratoBancarioRelatorio relatorio(m_list->database());
+    m_listagem->DataInicial = m_list->dataInicial();
+    m_listagem->DataFinal = m_list->dataFinal();
+    // Without owner, released also when printing fails.
+    TF_ExtratoBancarioRelatorio relatorio(*m_listagem, *m_conferencia);
     relatorio.SequencialContaCorrente = m_list->Sequencial_Conta_Corrente;
     relatorio.exec();
 }

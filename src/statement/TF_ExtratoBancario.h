@@ -20,7 +20,9 @@ class SpeedButton;
 
 namespace zepra::statement {
 
+class ExtratoBancarioConferencia;
 class ExtratoBancarioList;
+class ExtratoBancarioListagem;
 class TF_ExtratoBancarioDetalhe;
 struct ValidacaoConta;
 
@@ -39,6 +41,10 @@ public:
     ~TF_ExtratoBancario() override;
 
     ExtratoBancarioList &lista() { return *m_list; }
+    // The two reports the print window prints: they read the list's rows
+    // and live as long as the screen (the conference logo is read once).
+    ExtratoBancarioListagem &listagem() { return *m_listagem; }
+    ExtratoBancarioConferencia &conferencia() { return *m_conferencia; }
     // Shows the period and the account (its key) as if chosen in the
     // search: how the host picks what a screenshot shows.
     Q_INVOKABLE void escolheConta(double sequencialContaCorrente, const QDate &inicio, const QDate &fim);
@@ -90,6 +96,8 @@ private:
     void lePeriodo();
 
     std::unique_ptr<ExtratoBancarioList> m_list;
+    std::unique_ptr<ExtratoBancarioListagem> m_listagem;
+    std::unique_ptr<ExtratoBancarioConferencia> m_conferencia;
     PesquisaConta m_pesquisa;
     db::Query *m_mainTableBase = nullptr;
     QLabel *m_labelEmpresa = nullptr;

@@ -36,16 +36,23 @@ TF_ExtratoBancarioRelatorio::~TF_ExtratoBancarioRelatorio() = default;
 void TF_ExtratoBancarioRelatorio::monta()
 {
     setObjectName(QStringLiteral("F_ExtratoBancarioRelatorio"));
-    RB_Listagem = new QRadioButton(this);
+    // The choice sits in a panel of its own below the toolbar, which keeps
+    // the form's full width.
+    auto *painel = new QWidget(this);
+    painel->setObjectName(QStringLiteral("Panel1"));
+    auto *escolha = new QVBoxLayout(painel);
+    escolha->setContentsMargins(24, 16, 24, 16);
+    escolha->setSpacing(10);
+    RB_Listagem = new QRadioButton(painel);
     RB_Listagem->setObjectName(QStringLiteral("RB_Listagem"));
-    RB_Conferencia = new QRadioButton(this);
+    RB_Conferencia = new QRadioButton(painel);
     RB_Conferencia->setObjectName(QStringLiteral("RB_Conferencia"));
     RB_Listagem->setChecked(true);
+    escolha->addWidget(RB_Listagem);
+    escolha->addWidget(RB_Conferencia);
 
     QVBoxLayout *layout = toolBar().formLayout();
-    layout->setContentsMargins(24, 16, 24, 16);
-    layout->addWidget(RB_Listagem);
-    layout->addWidget(RB_Conferencia);
+    layout->addWidget(painel);
     layout->addStretch(1);
     retranslateUi();
 }

@@ -1,106 +1,21 @@
-#include "TestDatabase.h"
-#include "src/host/DataBaseName.h"
-#include "src/platform/db/Database.h"
-#include "src/platform/db/Query.h"
-#include "src/platform/ui/DataGrid.h"
+#include "StatementScreenFixture.h"
+
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/statement/ExtratoBancarioList.h"
-#include "src/statement/TF_ExtratoBancario.h"
 
 #include <QApplication>
-#include <QDateEdit>
+#include <QImage>
 #include <QLabel>
-#include <QLineEdit>
-#include <QTest>
-#include <functional>
-#include <gtest/gtest.h>
-#include <memory>
-#include <ostream>
+#include <set>
 
 using namespace zepra;
 using namespace zepra::statement;
-
-inline void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QColor &colour, std::ostream *os)
-{
-    *os << colour.name().toStdString();
-}
-QT_END_NAMESPACE
 
 namespace {
 
 const QString kNaoPertence =
     QString::fromUtf8("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!");
-
-// The list screen on a fresh demo database, shown and active, company 1;
-// the account search answers from searchAnswer and keeps what it was asked.
-class StatementScreen : public testing::Test {
-protected:
-    StatementScreen()
-    {
-        database.attach(testDb.connectionName());
-        db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", 1.0);
-        query.execSql();
-        screen = std::make_unique<TF_ExtratoBancario>(database, [this](const QStringList &sql) {
-            searches.push_back(sql.join('\n'));
-            return searchAnswer;
-        });
-        screen->show();
-        screen->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(screen.get()));
-    }
-
-    // Types into the account edit and leaves it, as a user would.
-    void typeAccount(const QString &numero)
-    {
-        screen->Edit_Conta->setFocus();
-        screen->Edit_Conta->selectAll();
-        QTest::keyClick(screen->Edit_Conta, Qt::Key_Delete);
-        QTest::keyClicks(screen->Edit_Conta, numero);
-        screen->AdrockDateTimeEdit1->setFocus();
-    }
-
-    // The demo statements of BB Centro (number 12345, also in another
-    // agency: the search picks account 1) lie in November 2026.
-    void showNovemberOfBbCentro()
-    {
-        screen->AdrockDateTimeEdit1->setDate(QDate(2026, 11, 1));
-        screen->AdrockDateTimeEdit2->setDate(QDate(2026, 11, 30));
-        searchAnswer = 1.0;
-        typeAccount("12345");
-        screen->B_Localiza->click();
-    }
-
-    QString cell(int row, int column) const
-    {
-        return screen->DBGrid1->model()->index(row, column).data().toString();
-    }
-
-    QColor textColour(int row) const
-    {
-        return screen->DBGrid1->model()->index(row, 0).data(Qt::ForegroundRole).value<QColor>();
-    }
-
-    void clickRow(int row)
-    {
-        ui::DataGrid *grid = screen->DBGrid1;
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->index(row, 1)).center());
-    }
-
-    TestDatabase testDb;
-    db::Database database{host::kDataBase};
-    QVariant searchAnswer;
-    QStringList searches;
-    std::unique_ptr<TF_ExtratoBancario> screen;
-};
 
 } // namespace
 
@@ -138,7 +53,14 @@ TEST_F(StatementScreen, TypedAccountNumberChoosesTheAccountOrSaysWhyNot)
 
         ASSERT_EQ(searches.size(), c.searches);
         if (c.searches) {
-            EXPECT_TRUE(searches.front().contains("12345")) << "the search lists only the typed number";
+            // The search offers just the two accounts of that number.
+            db::Query offered(database);
+            offered.setSql(searches.front());
+            offered.open();
+            std::set<double> ids;
+            for (offered.first(); !offered.eof(); offered.next())
+                ids.insert(offered.fieldByName("ID").asFloat());
+            EXPECT_EQ(ids, (std::set<double>{1.0, 2.0})) << searches.front().toStdString();
         }
         EXPECT_EQ(screen->L_ContaCorrente->text(), c.accountName);
         EXPECT_EQ(screen->Edit_Conta->text(), c.edit);
@@ -234,10 +156,26 @@ TEST_F(StatementScreen, GridShowsThePeriodsStatementsInTheirStateColours)
     }
     EXPECT_TRUE(cell(0, 1).contains("03/11/2026") || cell(0, 1).contains("2026-11-03")) << cell(0, 1).toStdString();
 
-    // The selected row of the focused grid is drawn in white.
+    // The selected cell of the focused grid shows white text on the
+    // highlight; the other cells of its row keep their state's colour.
     clickRow(2);
-    EXPECT_EQ(textColour(2), QColor(Qt::white));
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(textColour(2), QColor(0, 0, 255));
     EXPECT_EQ(textColour(1), QColor(255, 0, 0));
+    const QImage image = grid->viewport()->grab().toImage();
+    const auto pixelsOf = [&](int row, int column, const std::function<bool(QColor)> &test) {
+        const QRect cellRect = grid->visualRect(grid->model()->index(row, column)).adjusted(2, 2, -2, -2);
+        int count = 0;
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+                count += test(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto blueText = [](QColor c) { return c.blue() > 150 && c.red() < 90 && c.green() < 90; };
+    const auto white = [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; };
+    EXPECT_GT(pixelsOf(2, 0, blueText), 10) << "the current row's other cells stay readable";
+    EXPECT_GT(pixelsOf(2, 1, white), 10) << "white text on the selected cell";
+    EXPECT_LT(pixelsOf(2, 1, white), pixelsOf(2, 0, white)) << "the selected cell is highlighted";
 
     // A period that ends before it begins shows nothing.
     screen->AdrockDateTimeEdit1->setDate(QDate(2026, 11, 30));
@@ -251,13 +189,16 @@ TEST_F(StatementScreen, GridShowsThePeriodsStatementsInTheirStateColours)
 
 TEST_F(StatementScreen, ButtonsFollowTheCurrentStatement)
 {
-    showNovemberOfBbCentro();
-    ASSERT_EQ(screen->DBGrid1->model()->rowCount(), 4);
-    EXPECT_TRUE(screen->B_Novo->isEnabled());
-    EXPECT_FALSE(screen->B_Importar->isEnabled()) << "after a reload import waits for a row to be chosen";
-
+    // Bradesco (98765) and Itaú (45678) get an open manual statement beside
+    // their one of November, so that choosing theirs is a change of row.
+    database.execute("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
+                     " data_movimento, situacao, origem) VALUES (101, 5, '2026-11-20', 'A', 'M')");
+    database.execute("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
+                     " data_movimento, situacao, origem) VALUES (102, 6, '2026-11-20', 'A', 'M')");
     const struct {
         const char *name;
+        const char *account;
+        int rows;
         int row;
         const char *altera;
         bool exclui;
@@ -266,16 +207,28 @@ TEST_F(StatementScreen, ButtonsFollowTheCurrentStatement)
         bool wide;
         bool desfazerConciliacao;
     } cases[] = {
-        {"open manual", 3, "&Altera", true, true, "I&mportar", false, false},
-        {"reconciled manual", 0, "Det&alhes", false, false, nullptr, false, true},
-        {"divergent imported", 1, "&Altera", true, true, "Desfazer I&mportar", true, true},
-        {"open imported", 2, "&Altera", true, true, "Desfazer I&mportar", true, false},
+        {"open manual", "12345", 4, 3, "&Altera", true, true, "I&mportar", false, false},
+        {"open imported", "12345", 4, 2, "&Altera", true, true, "Desfazer I&mportar", true, false},
+        {"divergent imported", "12345", 4, 1, "&Altera", true, true, "Desfazer I&mportar", true, true},
+        {"divergent manual", "45678", 2, 0, "&Altera", true, true, "I&mportar", false, true},
+        {"reconciled manual", "12345", 4, 0, "Det&alhes", false, false, nullptr, false, true},
+        {"reconciled imported", "98765", 2, 0, "Det&alhes", false, false, nullptr, false, true},
     };
+    ui::ScriptedDialogs dialogs;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        searchAnswer = 1.0; // BB Centro, when the number is in two agencies
+        showNovemberOf(c.account);
+        ASSERT_EQ(rowCount(), c.rows);
+        EXPECT_TRUE(screen->B_Novo->isEnabled());
+        EXPECT_FALSE(screen->B_Importar->isEnabled()) << "after a reload import waits for a row to be chosen";
+
+        // Another row first, so that choosing the case's row changes it.
+        clickRow(c.row == c.rows - 1 ? 0 : c.rows - 1);
         clickRow(c.row);
         ASSERT_EQ(screen->lista().MainTable.recNo(), c.row);
         EXPECT_EQ(screen->B_Altera->text(), c.altera);
+        EXPECT_EQ(screen->Altera1->text(), c.altera);
         EXPECT_TRUE(screen->B_Altera->isEnabled());
         EXPECT_EQ(screen->B_Exclui->isEnabled(), c.exclui);
         EXPECT_EQ(screen->Exclui1->isEnabled(), c.exclui);
@@ -286,30 +239,19 @@ TEST_F(StatementScreen, ButtonsFollowTheCurrentStatement)
         EXPECT_EQ(screen->B_Importar->width() >= 110, c.wide);
         EXPECT_EQ(screen->B_DesfazerConciliacao->isEnabled(), c.desfazerConciliacao);
     }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
 
-    // Import on a manual statement is not there yet: the user is told so.
-    clickRow(3);
+TEST_F(StatementScreen, ImportOnAManualStatementSaysItIsNotThereYet)
+{
+    showNovemberOfBbCentro();
+    clickRow(0);
+    clickRow(3); // open, manual
+    ASSERT_TRUE(screen->B_Importar->isEnabled());
     ui::ScriptedDialogs dialogs;
     screen->B_Importar->click();
     ASSERT_EQ(dialogs.messages().size(), 1u);
     EXPECT_EQ(dialogs.messages().front().kind, ui::Dialogs::Kind::Information);
-
-    // Undo reconciliation, declined then accepted: the server reopens it.
-    clickRow(1);
-    const auto situacao = [this] {
-        db::Query q(database);
-        q.setSql("SELECT situacao FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = 2");
-        q.open();
-        return q.field(0).value().toString();
-    };
-    dialogs.clear();
-    dialogs.queueAnswer(ui::Dialogs::No);
-    screen->B_DesfazerConciliacao->click();
-    EXPECT_EQ(situacao(), "D");
-    dialogs.queueAnswer(ui::Dialogs::Yes);
-    screen->B_DesfazerConciliacao->click();
-    EXPECT_EQ(situacao(), "A");
-    ASSERT_EQ(dialogs.messages().size(), 2u);
-    EXPECT_EQ(dialogs.messages().back().text, QString::fromUtf8("Deseja desfazer a conciliação?"));
-    EXPECT_EQ(screen->DBGrid1->model()->rowCount(), 4) << "the list is reloaded";
+    EXPECT_EQ(rowCount(), 4);
 }

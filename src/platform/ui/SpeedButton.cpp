@@ -69,6 +69,13 @@ void SpeedButton::fitCaption()
     setFont(fitted);
 }
 
+int SpeedButton::captionWidth(const QString &caption) const
+{
+    QString shown = caption;
+    shown.remove(QLatin1Char('&'));
+    return QFontMetrics(m_captionFont).horizontalAdvance(shown) + 2 * kCaptionMargin;
+}
+
 int SpeedButton::naturalHeight() const
 {
     // The glyph sits above the caption, so the button is as tall as both

@@ -20,6 +20,8 @@ public:
     // A caption wider than the button is drawn in a smaller font.
     void setCaption(const QString &caption);
     void setHint(const QString &hint) { setToolTip(hint); }
+    // The width a button needs to show caption at the full-size font.
+    int captionWidth(const QString &caption) const;
 
     // The height that shows the glyph above a caption line at the button's
     // font; the button is made this tall.

@@ -41,6 +41,17 @@ TEST(SpeedButtonTest, ALongCaptionShrinksToFitTheButton)
     EXPECT_TRUE(button.font().bold());
     button.setCaption("&Sair");
     EXPECT_EQ(button.font().pointSizeF(), fullSize);
+
+    // Widened to the width its caption asks for, it shows it at full size;
+    // a pixel less and it shrinks again.
+    const int wanted = button.captionWidth("Desfazer I&mportar");
+    EXPECT_GT(wanted, button.width());
+    button.setFixedWidth(wanted);
+    button.setCaption("Desfazer I&mportar");
+    EXPECT_EQ(button.font().pointSizeF(), fullSize);
+    button.setFixedWidth(wanted - 1);
+    button.setCaption("Desfazer I&mportar");
+    EXPECT_LT(button.font().pointSizeF(), fullSize);
 }
 
 TEST(SpeedButtonTest, HasNoGlyphWhenNeitherThemeNorFallbackHasOne)
