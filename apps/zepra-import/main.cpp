@@ -381,6 +381,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
         if (review.validationMessage()) {
             report.messages.append(*review.validationMessage());
             fillReview(report, review);
+            review.leave();
             return StoppedWithMessage;
         }
     }
@@ -396,9 +397,10 @@ int runImport(db::Database &database, const Options &options, Report &report)
         result.outcome = blocked ? RecordingResult::Outcome::Blocked : RecordingResult::Outcome::Recorded;
         if (blocked)
             result.messages = blocked->messages;
-        // Leaving the review without recording.
-        DesfazTransacao(database);
     }
+    // Anything but a recording leaves the review without recording.
+    if (!(options.record && result.recorded()))
+        review.leave();
     report.messages.append(result.messages);
     report.statements = result.statements;
     switch (result.outcome) {

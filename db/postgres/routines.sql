@@ -116,6 +116,41 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- ---------------------------------------------------------------------------
+-- Scratch rows of ended sessions
+-- ---------------------------------------------------------------------------
+
+-- Every session keeps its scratch rows under its own id; a session that ends
+-- without clearing them (a killed client, a lost connection) leaves them
+-- behind. The next run of any session removes the rows of sessions that are
+-- gone and never touches a live one's. Rows another session is removing at
+-- the same moment are skipped, so two runs starting together never wait on
+-- each other. Answers how many rows went.
+CREATE OR REPLACE FUNCTION zepra.pkg_sessao_limpa_encerradas() RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_vivas  bigint[];
+    v_tabela text;
+    v_linhas integer;
+    v_total  integer := 0;
+BEGIN
+    PERFORM zepra.sessao_id();
+    v_vivas := ARRAY(SELECT v.sessao FROM zepra.sessoes_vivas() AS v);
+    FOREACH v_tabela IN ARRAY ARRAY['zepra_fin.temp_extrato_bancario_dados',
+                                    'zepra_fin.temp_erro_extrato_bancario_dados',
+                                    'zepra.clausula_in_dados',
+                                    'zepra.zepra_session_dados',
+                                    'zepra_fis.inconsistencia_contabilizacao_dados'] LOOP
+        EXECUTE format('DELETE FROM %s d WHERE d.ctid = ANY (ARRAY(SELECT x.ctid FROM %s x'
+                       ' WHERE x.sessao <> ALL ($1) FOR UPDATE SKIP LOCKED))', v_tabela, v_tabela)
+          USING v_vivas;
+        GET DIAGNOSTICS v_linhas = ROW_COUNT;
+        v_total := v_total + v_linhas;
+    END LOOP;
+    RETURN v_total;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
 -- Error messages for the user
 -- ---------------------------------------------------------------------------
 

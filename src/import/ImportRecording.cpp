@@ -7,6 +7,7 @@
 #include "ImportTransaction.h"
 #include "Inconsistencies.h"
 #include "ReconciledDays.h"
+#include "StagingTables.h"
 
 #include "src/host/DatabaseRoutines.h"
 #include "src/import/readers/TextDecoding.h"
@@ -119,6 +120,8 @@ RecordingResult ImportRecording::Grava()
         result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
         return result;
     }
+    // The run is over: its scratch rows go now, not at the next run.
+    StagingTables::release(m_database);
     result.outcome = RecordingResult::Outcome::Recorded;
     result.statements = m_statements;
     result.messages.append(successMessage(m_dataConciliada.join(QStringLiteral(", "))));

@@ -45,6 +45,14 @@ private:
     bool m_stagingCommits;
 };
 
+// A run that stops before the review keeps nothing: what it staged and the
+// errors it found go with its transaction.
+void endStoppedRun(db::Database &database)
+{
+    DesfazTransacao(database);
+    StagingTables::release(database);
+}
+
 ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome outcome = ImportRunResult::Outcome::Stopped)
 {
     ImportRunResult result;
@@ -57,7 +65,10 @@ ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome o
 
 ImportRunResult ImportRun::run(ImportFormat &format)
 {
-    // 1. The run's transaction, in place of whatever an earlier run left open.
+    // 1. The run's transaction, in place of whatever an earlier run left open;
+    // before it, outside any transaction, what ended sessions left behind.
+    DesfazTransacao(m_database);
+    StagingTables::removeEndedSessions(m_database);
     ReiniciaTransacao(m_database);
 
     // 2. Period.
@@ -83,8 +94,9 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     ClassifiedRows classified(m_database);
     result.classifiedCount = classified.classify();
     if (result.classifiedCount == 0) {
-        durability.settle(staging, errors, false);
-        return stopped(format.noDataMessage(staging.insertedCount()));
+        const ImportMessage noData = format.noDataMessage(staging.insertedCount());
+        endStoppedRun(m_database);
+        return stopped(noData);
     }
 
     // 7. Run account.
@@ -97,8 +109,7 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     if (format.cancelsOnReconciledDays()) {
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
-            durability.settle(staging, errors, false);
-            DesfazTransacao(m_database);
+            endStoppedRun(m_database);
             return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
         }
     }

@@ -5,6 +5,8 @@
 #include "src/platform/db/Database.h"
 #include "src/platform/db/PreparedStatement.h"
 
+#include <QSqlQuery>
+
 namespace zepra::import {
 
 namespace {
@@ -64,6 +66,28 @@ void StagingTables::clear()
 {
     for (const QString &statement : clearSql())
         m_database.execute(statement);
+}
+
+void StagingTables::release(db::Database &database)
+{
+    const bool ownTransaction = !database.inTransaction();
+    if (ownTransaction)
+        database.startTransaction();
+    StagingTables(database).clear();
+    if (ownTransaction)
+        database.commit();
+}
+
+int StagingTables::removeEndedSessions(db::Database &database)
+{
+    const db::Dialect &dialect = database.dialect();
+    if (dialect.engineName() != QLatin1String("PostgreSQL"))
+        return 0;
+    int removed = 0;
+    db::forEachRow(database,
+                   QStringLiteral("SELECT %1").arg(dialect.routineCall(QStringLiteral("zepra.pkg_sessao.limpa_encerradas"))),
+                   {}, [&removed](const QSqlQuery &row) { removed = row.value(0).toInt(); });
+    return removed;
 }
 
 void StagingTables::insert(const StagingRow &row)

@@ -28,6 +28,15 @@ public:
 
     // Empties the staging table and then the error table.
     void clear();
+
+    // The run is over (recorded, left or stopped): its staging and error
+    // rows go for good, committed unless the caller's transaction is open.
+    static void release(db::Database &database);
+    // Removes the scratch rows of sessions that have ended, a killed client
+    // included, and never a live session's; commits by itself, so call it
+    // outside the run's transaction. Answers how many rows went. On the
+    // embedded engine every run empties the plain tables anyway: nothing.
+    static int removeEndedSessions(db::Database &database);
     void insert(const StagingRow &row);
     int insertedCount() const { return m_inserted; }
 

@@ -54,7 +54,8 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         EXPECT_FALSE(result.closesDialog());
         EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(kNoData)});
         EXPECT_EQ(format.noDataAskedWith, c.staged);
-        EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), c.staged);
+        // The run is over: what it staged is gone.
+        EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
         EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
     }
 }
@@ -151,9 +152,9 @@ TEST_F(ImportRunTest, AFormatThatRefusesReconciledDaysCancelsTheRun)
                   "Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 03/11/2026 "
                   "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
     EXPECT_FALSE(database.inTransaction());
-    // What the format and the error rows committed stays.
-    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 2);
-    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 2);
+    // The cancelled run leaves nothing behind, committed rows included.
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
 }
 
 TEST_F(ImportRunTest, OnlyTheLastStagedDayIsCheckedForAnExistingStatement)
