@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +32,9 @@ struct Inconsistencia {
 // connection holds a reference; the last one SQLite drops frees it.
 struct SessionState {
     int references = 0;
+    // Tells this connection's rows from those of other connections to the
+    // same files; random, so processes need not agree on a counter.
+    qint64 sessao = qint64(QRandomGenerator::system()->generate64() >> 1);
     QVariant empresa;
     QString tela = QString::fromLatin1(kTelaPadrao);
     std::vector<Inconsistencia> inconsistencias;
@@ -514,6 +518,11 @@ void gravaInconsistencia(sqlite3_context *context, int, sqlite3_value **)
     sqlite3_result_null(context);
 }
 
+void sessaoId(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int64(context, state(context).sessao);
+}
+
 void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
 {
     state(context).inconsistencias.clear();
@@ -626,6 +635,7 @@ struct Routine {
 
 const Routine kRoutines[] = {
     {"zepra_set_nls_parameters", 0, setNlsParameters},
+    {"zepra_sessao_id", 0, sessaoId},
     {"zepra_pkg_zepra_set_empresa", 1, setEmpresa},
     {"zepra_pkg_zepra_get_empresa", 0, getEmpresa},
     {"zepra_pkg_zepra_set_tela", 1, setTela},

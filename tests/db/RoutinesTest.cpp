@@ -115,7 +115,12 @@ protected:
 
     void addEntry(int id, int statement, const QVariant &empenho, const QString &documento = QStringLiteral("DOC"))
     {
-        session.exec(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item,"
+        addEntry(session, id, statement, empenho, documento);
+    }
+
+    static void addEntry(Session &on, int id, int statement, const QVariant &empenho, const QString &documento)
+    {
+        on.exec(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item,"
                                     " id_extrato_bancario, documento, valor, codigo_especie_movimento, codigo_empenho)"
                                     " VALUES (:id, :extrato, :documento, 15.5, 'DEP', :empenho)"),
                      {{QStringLiteral("id"), double(id)},
@@ -427,6 +432,53 @@ TEST_F(RoutinesTest, InconsistenciesSurviveTheRollbackUntilCleared)
     session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
     session.call(grava);
     EXPECT_EQ(session.count(rows), 0);
+}
+
+TEST_F(RoutinesTest, EachSessionRecordsListsAndClearsOnlyItsOwnInconsistencies)
+{
+    addStatementFixture();
+    const QString grava = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.grava_inconsistencia");
+    const QString zera = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.zera_inconsistencia");
+    const QString documents = QStringLiteral("SELECT documento FROM zepra_fis.inconsistencia_contabilizacao"
+                                             " ORDER BY documento");
+    auto listed = [&documents](Session &on) {
+        QStringList list;
+        Query query(on.database());
+        query.setSql(documents);
+        query.open();
+        for (; !query.eof(); query.next())
+            list << query.field(0).asString();
+        return list;
+    };
+    // Each session fails an entry of its own and records it, twice for the
+    // first one so that equal rows are in play too.
+    Session other(testDb.openAnotherConnection());
+    const struct {
+        Session *on;
+        int id;
+        const char *documento;
+    } failures[] = {{&session, 92013, "NF A"}, {&other, 92014, "NF B"}};
+    for (const auto &f : failures) {
+        f.on->database().startTransaction();
+        const std::optional<QString> raw =
+            f.on->errorOf([&] { addEntry(*f.on, f.id, 9201, 9302.0, QString::fromLatin1(f.documento)); });
+        f.on->database().rollback();
+        ASSERT_TRUE(raw && raw->contains(QLatin1String("CTB_ONLINE")));
+        f.on->call(grava);
+    }
+    session.call(grava);
+
+    EXPECT_EQ(listed(session), (QStringList{"NF A", "NF A"}));
+    EXPECT_EQ(listed(other), QStringList{"NF B"});
+
+    // The first session's clearing, as the error form runs it, leaves the
+    // other's list whole.
+    session.call(zera);
+    session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
+    EXPECT_EQ(listed(session), QStringList());
+    EXPECT_EQ(listed(other), QStringList{"NF B"});
+    other.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao WHERE documento = 'NF B'"));
+    EXPECT_EQ(listed(other), QStringList());
 }
 
 // ---------------------------------------------------------------------------
