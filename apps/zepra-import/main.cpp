@@ -13,6 +13,7 @@
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/FebrabanImport.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
@@ -254,8 +255,13 @@ QString kindLabel(ImportMessage::Kind kind)
 QJsonObject toJson(const Report &report)
 {
     QJsonArray messages;
-    for (const ImportMessage &message : report.messages)
-        messages.append(QJsonObject{{"kind", kindName(message.kind)}, {"text", message.text}});
+    for (const ImportMessage &message : report.messages) {
+        QJsonObject object{{"kind", kindName(message.kind)}, {"text", message.text}};
+        // The engine's own text, apart from what the user reads.
+        if (!message.detail.isEmpty())
+            object.insert("detail", message.detail);
+        messages.append(object);
+    }
     QJsonArray days;
     for (const auto &[day, entries] : report.days) {
         QJsonArray list;
@@ -342,6 +348,20 @@ void applyEdit(ImportReview &review, const HistoryEditArgs &args)
         throw UsageError(QStringLiteral("Nenhum lançamento do dia %1 com o documento \"%2\" e o histórico \"%3\".")
                              .arg(dayText(args.day), args.document, args.oldText)
                              .toStdString());
+}
+
+ImportMessage failureMessage(db::Database &database, const db::DbError &error)
+{
+    ImportMessage message = ImportMessage::error(error.message());
+    try {
+        message.text = host::mensagemErro(database, error.message());
+    } catch (const db::DbError &) {
+        message.text = QStringLiteral("Não foi possível concluir a importação. Verifique a conexão com o banco de "
+                                      "dados e tente novamente.");
+    }
+    if (message.text != error.message())
+        message.detail = error.message();
+    return message;
 }
 
 int runImport(db::Database &database, const Options &options, Report &report)
@@ -439,6 +459,14 @@ int main(int argc, char **argv)
         database.attach(kConnectionName);
         try {
             status = runImport(database, options, report);
+        } catch (const db::DbError &error) {
+            // The user reads the server's translation; the engine's text goes
+            // only into the JSON's detail.
+            DesfazTransacao(database);
+            const ImportMessage failure = failureMessage(database, error);
+            report.messages.append(failure);
+            err << failure.text << "\n";
+            status = Unexpected;
         } catch (...) {
             DesfazTransacao(database);
             database.detach();

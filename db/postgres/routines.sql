@@ -210,6 +210,8 @@ DECLARE
     v_outra    text;
     v_colunas  text[];
     v_tamanho  text;
+    v_chave    text[];
+    v_conta    text;
 BEGIN
     IF mensagem IS NULL THEN
         RETURN NULL;
@@ -219,6 +221,23 @@ BEGIN
     -- unique key
     IF v_estado = '23505' OR v_primeira LIKE '%duplicate key value violates unique constraint%' THEN
         v_restricao := v_nomes[1];
+        -- one statement per account and day: the words of the recording's
+        -- own check, with the day and the account the server names
+        IF v_restricao = 'uk_extrato_bancario_conta_data' THEN
+            v_chave := regexp_match(mensagem, '\)=\(\s*([0-9.]+)\s*,\s*([0-9]{4}-[0-9]{2}-[0-9]{2})');
+            IF v_chave IS NOT NULL THEN
+                SELECT c.numero_conta::text || COALESCE('-' || NULLIF(c.digito, ''), '')
+                  INTO v_conta
+                  FROM zepra_fin.conta_corrente c
+                 WHERE c.sequencial_conta_corrente = v_chave[1]::numeric;
+                RETURN 'Já existe um Extrato Importado para a data '
+                    || to_char(v_chave[2]::date, 'DD/MM/YYYY') || ' nesta mesma Conta Corrente ('
+                    || COALESCE(v_conta, v_chave[1]) || ')! É necessário excluí-lo' || E'\n'
+                    || 'para conseguir importa-lo novamete! Por favor, verifique!';
+            END IF;
+            RETURN 'Já existe um Extrato Importado para esta data nesta mesma Conta Corrente! É necessário excluí-lo'
+                || E'\n' || 'para conseguir importa-lo novamete! Por favor, verifique!';
+        END IF;
         SELECT t.relname,
                ARRAY(SELECT a.attname::text
                        FROM unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ordem)

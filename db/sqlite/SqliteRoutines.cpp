@@ -474,7 +474,15 @@ void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
             tabela = parte.left(ponto);
             colunas << parte.mid(ponto + 1);
         }
-        resultText(context, mensagemRegistroExistente(tabela, colunas));
+        // One statement per account and day: the recording's own words. The
+        // engine names no values, so neither the day nor the account.
+        if (tabela == QLatin1String("extrato_bancario")
+            && colunas == QStringList{QStringLiteral("sequencial_conta_corrente"), QStringLiteral("data_movimento")})
+            resultText(context, QStringLiteral("Já existe um Extrato Importado para esta data nesta mesma Conta Corrente!"
+                                               " É necessário excluí-lo\npara conseguir importa-lo novamete! Por favor,"
+                                               " verifique!"));
+        else
+            resultText(context, mensagemRegistroExistente(tabela, colunas));
     } else if (mensagem.contains(QLatin1String("FOREIGN KEY constraint failed"))) {
         resultText(context, mensagemChaveEstrangeira());
     } else if (const auto achado = tamanho.match(mensagem); achado.hasMatch()) {

@@ -10,6 +10,7 @@
 #include "StagingTables.h"
 
 #include "src/host/DatabaseRoutines.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/readers/TextDecoding.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -29,10 +30,30 @@ ImportRecording::ImportRecording(db::Database &database, QString filePath)
 
 ImportRecording::~ImportRecording() = default;
 
-ImportMessage ImportRecording::cancelledMessage(const QString &errorText)
+ImportMessage ImportRecording::cancelledMessage(const QString &errorText, const QString &detail)
 {
-    return ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
+    ImportMessage message = ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
+    message.detail = detail;
+    return message;
 }
+
+namespace {
+
+// The user reads the server's translation of an engine failure, never the
+// engine's text; asked after the rollback, on a usable session.
+QString userText(db::Database &database, const QString &raw)
+{
+    try {
+        const QString text = host::mensagemErro(database, raw);
+        if (!text.isEmpty())
+            return text;
+    } catch (const db::DbError &) {
+    }
+    return QStringLiteral("Não foi possível gravar o extrato. Verifique a conexão com o banco de dados e tente "
+                          "novamente.");
+}
+
+} // namespace
 
 QString ImportRecording::noRowsText()
 {
@@ -112,7 +133,8 @@ RecordingResult ImportRecording::Grava()
     } catch (const db::DbError &error) {
         DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
-        result.messages.append(cancelledMessage(error.message()));
+        const QString text = userText(m_database, error.message());
+        result.messages.append(cancelledMessage(text, text == error.message() ? QString() : error.message()));
         return result;
     } catch (const std::exception &error) {
         DesfazTransacao(m_database);

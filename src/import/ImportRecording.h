@@ -67,7 +67,8 @@ public:
     // (account, then day), with the final message.
     RecordingResult Grava();
 
-    static ImportMessage cancelledMessage(const QString &errorText);
+    // errorText: what the user reads; detail: the engine's text behind it.
+    static ImportMessage cancelledMessage(const QString &errorText, const QString &detail = {});
     static ImportMessage successMessage(const QString &dataConciliada);
     // Why a recording with no classified rows left is refused.
     static QString noRowsText();

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -280,6 +281,40 @@ TEST_F(ZepraImportTest, OfxFilesGoThroughTheSameEngine)
     EXPECT_EQ(run.totals(), "1|0.00|239.55");
     EXPECT_TRUE(run.inconsistencies().contains("Conta|Conta Corrente não configurada no Sistema!"));
     EXPECT_TRUE(run.statements().isEmpty());
+}
+
+TEST_F(ZepraImportTest, AnEngineFailureShowsTheTranslationAndKeepsTheEnginesTextApart)
+{
+    // A history longer than the staging column: the engine refuses the row.
+    QFile source(fixture("import/ofx/bb-conta-12345-6.ofx"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    QByteArray content = source.readAll();
+    content.replace("Deposito em dinheiro", QByteArray(300, 'H'));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("historico-longo.ofx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    const Output run = import({"--account", "1", "--layout", "ofx", "--record", path});
+
+    EXPECT_EQ(run.status, 3);
+    const QJsonArray messages = run.json.value("messages").toArray();
+    ASSERT_EQ(messages.size(), 1) << run.errors.toStdString();
+    const QJsonObject message = messages.first().toObject();
+    const QString text = message.value("text").toString();
+    const QString detail = message.value("detail").toString();
+    EXPECT_EQ(message.value("kind").toString(), "error");
+    EXPECT_TRUE(text.startsWith("Texto maior que o permitido.\n")) << text.toStdString();
+    EXPECT_FALSE(detail.isEmpty());
+    EXPECT_FALSE(text.contains(detail));
+    // Standard error carries the user's text and nothing of the engine or
+    // its driver (no notices, no complaint about freeing statements).
+    EXPECT_EQ(run.errors, text + "\n");
+    EXPECT_TRUE(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario WHERE data_movimento >= '2026-11-09'"
+                       " AND data_movimento <= '2026-11-10' AND sequencial_conta_corrente = 1 AND origem = 'A'")
+                    .toInt() == 0);
 }
 
 TEST_F(ZepraImportTest, StopsAndUsageErrorsHaveTheirExitStatus)

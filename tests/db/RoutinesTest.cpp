@@ -292,12 +292,19 @@ TEST_F(RoutinesTest, MensagemErroExplainsConstraintFailures)
     };
     const Case cases[] = {
         {"unique",
+         QStringLiteral("INSERT INTO zepra_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome)"
+                        " VALUES (9001, 901, 2, 'Outra')"),
+         QStringLiteral("Registro já existe.\n"
+                        "Já existe um registro em \"Agência\" com o mesmo valor em \"sequencial agência\".\n"
+                        "Altere esses dados ou consulte o registro já cadastrado.")},
+        // The server names the day and the account; the embedded engine neither.
+        {"statement of the account and day",
          QStringLiteral("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
                         " data_movimento, situacao) VALUES (9299, 9101, '2026-12-01', 'A')"),
-         QStringLiteral("Registro já existe.\n"
-                        "Já existe um registro em \"Extrato bancário\" com os mesmos valores em"
-                        " \"sequencial conta corrente\" e \"data movimento\".\n"
-                        "Altere esses dados ou consulte o registro já cadastrado.")},
+         QStringLiteral("Já existe um Extrato Importado para %1 nesta mesma Conta Corrente%2! É necessário excluí-lo\n"
+                        "para conseguir importa-lo novamete! Por favor, verifique!")
+             .arg(pg ? QStringLiteral("a data 01/12/2026") : QStringLiteral("esta data"),
+                  pg ? QStringLiteral(" (555)") : QString())},
         {"referenced row missing",
          QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
                         " valor) VALUES (92999, 8888, 1)"),

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "DriverMessages.h"
 #include "SqliteFunctions.h"
 
 #include <QDir>
@@ -117,6 +118,7 @@ QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSetting
         QSqlDatabase::removeDatabase(connectionName);
         throw error;
     }
+    quietServerMessages(postgresHandle(db));
     return db;
 }
 
