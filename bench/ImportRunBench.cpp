@@ -380,6 +380,7 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
                 row.numeroDocumento = r.documento.isNull() ? std::nullopt : std::optional(r.documento.toString());
                 staging.insert(row);
             }
+            staging.flush();
             stage += timer.nsecsElapsed() / 1e9;
             timer.restart();
             const int classified = ClassifiedRows(*database).classify();

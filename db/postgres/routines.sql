@@ -413,21 +413,50 @@ BEGIN
 END
 $$;
 
+-- Posting entry by entry cost a call per row; the statement's entries are
+-- checked at once instead. The first one, in the order written, that cannot
+-- be posted fails the statement with its own inconsistency, as posting them
+-- one by one did.
 CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza() RETURNS trigger
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_item numeric;
 BEGIN
-    PERFORM zepra_fin.pkg_extrato_bancario_item_contabiliza(NEW.id_extrato_bancario_item);
+    SELECT n.id_extrato_bancario_item
+      INTO v_item
+      FROM (SELECT i.id_extrato_bancario_item, i.codigo_empenho, row_number() OVER () AS ordem
+              FROM novos i) n
+      JOIN zepra_ger.empenho e ON e.codigo_empenho = n.codigo_empenho
+     WHERE e.ativo = 0
+     ORDER BY n.ordem
+     LIMIT 1;
+    IF FOUND THEN
+        PERFORM zepra_fin.pkg_extrato_bancario_item_contabiliza(v_item);
+    END IF;
     RETURN NULL;
 END
 $$;
 
 CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza
-    AFTER INSERT OR UPDATE ON zepra_fin.extrato_bancario_item
-    FOR EACH ROW EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
+    AFTER INSERT ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
+
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
+    AFTER UPDATE ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
 
 -- ---------------------------------------------------------------------------
 -- Statements
 -- ---------------------------------------------------------------------------
+
+-- Holds the account until the transaction ends: two recordings of one
+-- account take turns, and the second sees what the first wrote.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_bloqueia_conta(conta numeric) RETURNS void
+LANGUAGE sql AS $$
+    SELECT pg_advisory_xact_lock(7312, conta::integer)
+$$;
 
 -- Removes a statement with its entries. A reconciled statement must have its
 -- reconciliation undone first.

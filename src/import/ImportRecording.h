@@ -18,6 +18,8 @@ class PreparedStatement;
 
 namespace zepra::import {
 
+struct StatementGroup;
+
 // One statement the recording put items into.
 struct RecordedStatement {
     double id = 0;
@@ -76,13 +78,18 @@ public:
 private:
     void LocalizaExtrato(const QDate &day);
     void GravaExtrato();
-    void GravaItem(const ClassifiedRow &row);
+    // GravaItem of every classified row of the current account and day.
+    void GravaItens(const QVariant &dayValue, int rows);
+    // Holds the accounts for this recording and looks for their statements
+    // again: a message when someone recorded meanwhile.
+    std::optional<ImportMessage> lockAccounts(const std::vector<StatementGroup> &groups);
     const QByteArray &fileContent();
 
     db::Database &m_database;
     QString m_filePath;
     std::optional<QByteArray> m_file;
-    std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
+    std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every statement
+    std::optional<double> m_fileStatement;               // the statement the file was written to first
 
     // The statement being written to.
     double m_sequencialContaCorrente = 0;

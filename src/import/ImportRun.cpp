@@ -88,6 +88,7 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     // 4, 5. Clear both tables; one staging row per entry of the period.
     staging.clear();
     format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
+    staging.flush();
 
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace zepra::db {
+class CopyIn;
 class Database;
 class PreparedStatement;
 }
@@ -37,7 +39,10 @@ public:
     // outside the run's transaction. Answers how many rows went. On the
     // embedded engine every run empties the plain tables anyway: nothing.
     static int removeEndedSessions(db::Database &database);
+    // On the server the rows go in batches: flush() sends what insert()
+    // gathered, and must run before anything reads the table.
     void insert(const StagingRow &row);
+    void flush();
     int insertedCount() const { return m_inserted; }
 
     // The distinct staged days, in ascending order.
@@ -55,10 +60,14 @@ public:
 
 private:
     QString tagged(const QString &verb) const;
+    void copyRow(const QVariantList &values);
 
     db::Database &m_database;
     QString m_sqlTag;
+    bool m_useCopy;
     std::unique_ptr<db::PreparedStatement> m_insert;
+    std::unique_ptr<db::CopyIn> m_copy;
+    QVariant m_sessao;
     int m_inserted = 0;
 };
 

@@ -27,7 +27,9 @@ protected:
     void stageCommitted(const StagingRow &row)
     {
         database.startTransaction();
-        StagingTables(database).insert(row);
+        StagingTables staging(database);
+        staging.insert(row);
+        staging.flush();
         database.commit();
     }
 };
