@@ -150,6 +150,16 @@ BEGIN
 END
 $$;
 
+-- A large import changes the staging table's size at once, long before the
+-- server's own statistics notice: the classification's plan needs them now.
+-- As the table's owner, since the application role may not analyze it.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_importacao_atualiza_estatisticas() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+    ANALYZE zepra_fin.temp_extrato_bancario_dados;
+END
+$$;
+
 -- ---------------------------------------------------------------------------
 -- Error messages for the user
 -- ---------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ImportRecording.h"
 
+#include "BulkStatementSettings.h"
+
 #include <stdexcept>
 
 #include "ImportReview.h"
@@ -142,6 +144,7 @@ RecordingResult ImportRecording::Grava()
     try {
         if (!m_database.inTransaction())
             m_database.startTransaction();
+        settleBulkStatements(m_database);
         // The rows live in the run's transaction: after a cancelled recording
         // rolled it back there is nothing left, and saying "imported" would lie.
         if (ClassifiedRows(m_database).count() == 0)

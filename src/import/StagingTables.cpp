@@ -155,8 +155,19 @@ void StagingTables::copyRow(const QVariantList &values)
 
 void StagingTables::flush()
 {
-    if (m_copy)
-        m_copy->flush();
+    if (!m_copy)
+        return;
+    m_copy->flush();
+    // The classification's plan depends on how many rows there are; after a
+    // large load the server's statistics are stale until it analyzes.
+    constexpr int kAnalyzeFrom = 1000;
+    if (m_copy->rowsSent() >= kAnalyzeFrom && !m_analyzed) {
+        db::forEachRow(m_database,
+                       QStringLiteral("SELECT %1").arg(m_database.dialect().routineCall(
+                           QStringLiteral("zepra_fin.pkg_importacao.atualiza_estatisticas"))),
+                       {}, [](const QSqlQuery &) {});
+        m_analyzed = true;
+    }
 }
 
 QList<QDate> StagingTables::stagedDays()

@@ -68,6 +68,7 @@ private:
     std::unique_ptr<db::PreparedStatement> m_insert;
     std::unique_ptr<db::CopyIn> m_copy;
     QVariant m_sessao;
+    bool m_analyzed = false;
     int m_inserted = 0;
 };
 

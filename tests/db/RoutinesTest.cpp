@@ -397,6 +397,55 @@ TEST_F(RoutinesTest, EntryWithDeactivatedCommitmentFailsWithCtbOnline)
               4);
 }
 
+TEST_F(RoutinesTest, ManyEntriesInOneStatementFailOnTheFirstThatCannotBePosted)
+{
+    addStatementFixture();
+    session.exec(QStringLiteral("INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo) VALUES (9303, 'Baixado', 0)"));
+    const QString grava = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.grava_inconsistencia");
+    const QString zera = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.zera_inconsistencia");
+    // Written in the order of their keys: an active one, then the two that
+    // cannot be posted; the first of those two is the one reported.
+    const struct {
+        const char *kind;
+        QString statement;
+        QString failing;
+    } cases[] = {
+        {"insert of several rows",
+         QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
+                        " documento, valor, codigo_especie_movimento, codigo_empenho)"
+                        " SELECT 92020 + n, 9201, 'L' || n, 1, 'DEP', CASE n WHEN 1 THEN 9301 WHEN 2 THEN 9303 ELSE 9302 END"
+                        "   FROM (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3) x ORDER BY n"),
+         QStringLiteral("92022")},
+        {"update of several rows",
+         QStringLiteral("UPDATE zepra_fin.extrato_bancario_item"
+                        "   SET codigo_empenho = CASE id_extrato_bancario_item WHEN 92011 THEN 9303 ELSE 9302 END"
+                        " WHERE id_extrato_bancario_item IN (92011, 92012)"),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        session.call(zera);
+        session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
+        session.database().startTransaction();
+        const std::optional<QString> raw = session.errorOf([&] { session.exec(c.statement); });
+        session.database().rollback();
+        ASSERT_TRUE(raw && raw->contains(QLatin1String("CTB_ONLINE"))) << raw.value_or(QString()).toStdString();
+        session.call(grava);
+        // One inconsistency: the statement stops at the first entry.
+        Query written(session.database());
+        written.setSql(QStringLiteral("SELECT chave, descricao_erro FROM zepra_fis.inconsistencia_contabilizacao"));
+        written.open();
+        ASSERT_EQ(written.recordCount(), 1);
+        if (!c.failing.isEmpty())
+            EXPECT_EQ(written.fieldByName(QStringLiteral("chave")).asString(), c.failing);
+        EXPECT_TRUE(raw->contains(written.fieldByName(QStringLiteral("chave")).asString()));
+        written.close();
+    }
+    EXPECT_EQ(session.count(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item"
+                                           " WHERE id_extrato_bancario_item > 92020")),
+              0);
+}
+
 TEST_F(RoutinesTest, InconsistenciesSurviveTheRollbackUntilCleared)
 {
     addStatementFixture();

@@ -58,6 +58,11 @@ void appendValue(QByteArray &out, const QVariant &value)
                        ? value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toLatin1()
                        : QByteArray("\\N"));
         break;
+    case QMetaType::QByteArray:
+        // bytea's hex form; its backslash doubled for COPY.
+        out.append("\\\\x");
+        out.append(value.toByteArray().toHex());
+        break;
     case QMetaType::Bool:
         out.append(value.toBool() ? "t" : "f");
         break;
