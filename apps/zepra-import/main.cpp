@@ -5,7 +5,7 @@
 //
 //   zepra-import [--data DIR | --pg CONNINFO] --account ID --layout febraban|ofx|txt
 //                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
-//                [--record] [--json] FILE
+//                [--record] [--json] [--max-file-mb N] FILE
 //
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
@@ -73,13 +73,14 @@ struct Options {
     QList<HistoryEditArgs> edits;
     bool record = false;
     bool json = false;
+    qint64 maxFileBytes = import::kDefaultMaxImportFileBytes;
     QString file;
 };
 
 const char *const kUsage =
     "uso: zepra-import [--data PASTA | --pg CONNINFO] --account ID --layout febraban|ofx|txt\n"
     "                  [--from DD/MM/AAAA --to DD/MM/AAAA] [--history-edit DIA DOC ANTIGO NOVO]...\n"
-    "                  [--record] [--json] ARQUIVO\n";
+    "                  [--record] [--json] [--max-file-mb N] ARQUIVO\n";
 
 QDate parseDay(const QString &text)
 {
@@ -135,6 +136,12 @@ Options parse(const QStringList &args)
             options.record = true;
         } else if (arg == QLatin1String("--json")) {
             options.json = true;
+        } else if (arg == QLatin1String("--max-file-mb")) {
+            bool ok = false;
+            const qint64 megabytes = value(i).first().toLongLong(&ok);
+            if (!ok || megabytes <= 0)
+                throw UsageError("--max-file-mb espera um número inteiro de megabytes maior que zero.");
+            options.maxFileBytes = megabytes * 1024 * 1024;
         } else if (arg.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(arg).toStdString());
         } else if (options.file.isEmpty()) {
@@ -358,6 +365,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     context.bankCodeText = account->bankCodeText;
     context.layout = options.layout;
     context.filePath = options.file;
+    context.maxFileBytes = options.maxFileBytes;
     if (options.from.isValid()) {
         context.periodOption = PeriodOption::SomentePeriodo;
         context.initialDate = options.from;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportFileLimit.h"
 #include "ImportMessage.h"
 
 #include <QDate>
@@ -35,9 +36,12 @@ struct ImportRunContext {
     PeriodOption periodOption = PeriodOption::TodaMovimentacao;
     QDate initialDate;
     QDate finalDate;
+    // Files larger than this (in bytes) are refused before they are read.
+    qint64 maxFileBytes = kDefaultMaxImportFileBytes;
 
     // The dialog's checks before any database work (date order, a file
-    // named, the file there), in its order; nullopt when the run may start.
+    // named, the file there, its size within maxFileBytes), in its order;
+    // nullopt when the run may start.
     std::optional<ImportMessage> checkBeforeRun() const;
 };
 
