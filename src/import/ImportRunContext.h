@@ -2,6 +2,7 @@
 
 #include "ImportMessage.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -36,9 +37,17 @@ struct ImportRunContext {
     QDate initialDate;
     QDate finalDate;
 
+    // The file's bytes, read once (readFile) before the run: the readers
+    // read them and the recording stores them.
+    QByteArray fileBytes;
+    bool fileRead = false;
+
     // The dialog's checks before any database work (date order, a file
     // named, the file there), in its order; nullopt when the run may start.
     std::optional<ImportMessage> checkBeforeRun() const;
+
+    // Reads filePath into fileBytes; nullopt when it was read.
+    std::optional<ImportMessage> readFile();
 };
 
 // Days whose entries are staged, both bounds included.

@@ -317,9 +317,9 @@ private:
 class Reading {
 public:
     // With onItem, each finished item leaves the list for it.
-    Reading(TYMOFXReader &reader, std::vector<TOFXItem> &items, QByteArrayView data,
+    Reading(TOFXValues &values, std::vector<TOFXItem> &items, QByteArrayView data,
             const QString &formato, int posFinalMemo, const TYMOFXReader::ItemSink *onItem = nullptr)
-        : r(reader), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
+        : r(values), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
     {
     }
 
@@ -347,7 +347,7 @@ private:
     bool fixedSequence();
     bool transactionBlock();
 
-    TYMOFXReader &r;
+    TOFXValues &r;
     std::vector<TOFXItem> &items;
     LineCursor lines;
     const QString &formato;
@@ -629,26 +629,13 @@ TOFXResult TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     FListItems.clear();
     if (!QFileInfo(FOFXFile).isFile())
         return {};
-    QByteArray data;
-    if (TOFXResult loaded = LoadFile(data); loaded.failed())
-        return loaded;
-    return ProcessData(data, Formato, PosFinalMemo);
-}
-
-TOFXResult TYMOFXReader::LoadFile(QByteArray &data) const
-{
-    data.clear();
-    if (!QFileInfo(FOFXFile).isFile())
-        return {};
     QFile file(FOFXFile);
     if (!file.open(QIODevice::ReadOnly)) {
         TOFXResult result;
-        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2")
-                             .arg(FOFXFile, file.errorString());
+        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2").arg(FOFXFile, file.errorString());
         return result;
     }
-    data = readWholeFile(file);
-    return {};
+    return ProcessData(readWholeFile(file), Formato, PosFinalMemo);
 }
 
 TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Formato,
@@ -665,6 +652,19 @@ TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Form
     // At most the item being read is held.
     std::vector<TOFXItem> current;
     return Reading(*this, current, data, Formato, PosFinalMemo, &onItem).run();
+}
+
+TOFXStatement TYMOFXReader::Read(QByteArrayView data, const QString &Formato, int PosFinalMemo,
+                                 const ItemSink &onItem)
+{
+    TOFXStatement statement;
+    if (onItem) {
+        std::vector<TOFXItem> current;
+        statement.result = Reading(statement, current, data, Formato, PosFinalMemo, &onItem).run();
+    } else {
+        statement.result = Reading(statement, statement.items, data, Formato, PosFinalMemo).run();
+    }
+    return statement;
 }
 
 const TOFXItem &TYMOFXReader::Get(int iIndex) const
