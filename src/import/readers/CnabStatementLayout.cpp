@@ -105,13 +105,13 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
         switch (record.type()) {
         case '1': {
             // A later lot replaces an earlier one's values.
-            const double balance = record.number(Field::SaldoInicial);
-            statement.saldoInicial = record.flag(Field::SaldoDevedor) && balance != 0 ? -balance : balance;
+            const Money balance = record.money(Field::SaldoInicial);
+            statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
             break;
         }
         case '5':
-            statement.totalDebito = record.number(Field::TotalDebito);
-            statement.totalCredito = record.number(Field::TotalCredito);
+            statement.totalDebito = record.money(Field::TotalDebito);
+            statement.totalCredito = record.money(Field::TotalCredito);
             break;
         case '3':
             onEntry(record.entry());

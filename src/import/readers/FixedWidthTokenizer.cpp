@@ -42,6 +42,22 @@ std::optional<double> toNumber(QStringView text)
     return digits.toDouble();
 }
 
+// Digits with the last two as decimals, blanks around them allowed; more
+// digits than any amount column holds do not convert.
+std::optional<Money> toCents(QStringView text)
+{
+    const QStringView digits = trimBlanks(text);
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (QChar c : digits) {
+        if (!isDigit(c))
+            return std::nullopt;
+        cents = cents * 10 + (c.unicode() - '0');
+    }
+    return Money::fromCents(cents);
+}
+
 // Digits only, none of them blank.
 std::optional<int> toFixedDigits(QStringView text)
 {
@@ -154,6 +170,13 @@ double FixedWidthRecord::number(Field field) const
     return value ? *value : 0;
 }
 
+Money FixedWidthRecord::money(Field field) const
+{
+    const auto *value = std::get_if<Money>(&m_values[size_t(field)]);
+    Q_ASSERT(value);
+    return value ? *value : Money();
+}
+
 std::optional<QString> FixedWidthRecord::text(Field field) const
 {
     const auto *value = std::get_if<std::optional<QString>>(&m_values[size_t(field)]);
@@ -195,7 +218,7 @@ StatementEntry FixedWidthRecord::entry() const
     if (has(Field::DataLancamento))
         entry.dataLancamento = date(Field::DataLancamento);
     if (has(Field::Valor))
-        entry.valor = number(Field::Valor);
+        entry.valor = money(Field::Valor);
     if (has(Field::Tipo))
         entry.tipo = text(Field::Tipo).value_or(QString());
     if (has(Field::Historico))
@@ -214,8 +237,8 @@ std::optional<FieldValue> FixedWidthTokenizer::convert(QStringView text, Convers
             result.emplace(std::in_place_type<double>, *value);
         break;
     case Conversion::Cents:
-        if (auto value = toNumber(text))
-            result.emplace(std::in_place_type<double>, *value / 100);
+        if (auto value = toCents(text))
+            result.emplace(std::in_place_type<Money>, *value);
         break;
     case Conversion::Text:
         result.emplace(std::in_place_type<std::optional<QString>>, applyTextRule(rule, text));
