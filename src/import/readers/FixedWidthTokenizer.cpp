@@ -131,7 +131,8 @@ QString fieldName(Field field)
     static const std::array<const char *, FieldCount> names = {
         "banco",          "agencia",       "digito_agencia", "conta",        "digito_conta",
         "data_lancamento", "valor",        "tipo",           "historico",    "numero_documento",
-        "saldo_inicial",  "situacao_saldo", "total_debito",  "total_credito", "categoria",
+        "saldo_inicial",  "situacao_saldo", "saldo_final",   "situacao_saldo_final", "total_debito",
+        "total_credito",  "categoria",
         "documento_alternativo",
     };
     return QString::fromLatin1(names[size_t(field)]);

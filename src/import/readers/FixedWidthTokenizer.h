@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Money.h"
+#include "StatedBalances.h"
 #include "StatementEntry.h"
 
 #include <QByteArrayView>
@@ -36,6 +37,8 @@ enum class Field {
     NumeroDocumento,
     SaldoInicial,
     SaldoDevedor,
+    SaldoFinal,
+    SaldoFinalDevedor,
     TotalDebito,
     TotalCredito,
     Categoria,
@@ -100,6 +103,8 @@ struct FixedWidthStatement {
     Money totalDebito;
     Money totalCredito;
     QList<StatementEntry> entries; // every entry record, in file order
+    // The balances the file states, to check; none when it states none.
+    QList<StatedBalances> balances;
 };
 
 // Takes each entry of a read as it is read, so that a caller that stages

@@ -55,11 +55,18 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
     FixedWidthStatement &statement = result.statement;
     Money debits;
     Money credits;
+    // The first balance record opens the statement, a later one closes it.
+    std::optional<Money> opening;
+    std::optional<std::pair<Money, int>> closing;
     const FixedWidthTokenizer tokenizer(layout());
     result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
         if (record.type() == '1') {
             const Money balance = record.money(Field::SaldoInicial);
             statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
+            if (!opening)
+                opening = statement.saldoInicial;
+            else
+                closing = {statement.saldoInicial, record.line()};
             return;
         }
         StatementEntry entry = record.entry();
@@ -78,6 +85,8 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
     }
     statement.totalDebito = debits;
     statement.totalCredito = credits;
+    if (opening && closing)
+        statement.balances.append({*opening, credits, debits, closing->first, closing->second});
     return result;
 }
 
