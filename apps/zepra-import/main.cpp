@@ -10,9 +10,11 @@
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
 
+#include "MoneyJson.h"
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/FebrabanImport.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
@@ -258,6 +260,11 @@ QString kindLabel(ImportMessage::Kind kind)
     return QStringLiteral("Informação");
 }
 
+// The keys whose numbers are amounts.
+const QSet<QString> kMoneyKeys = {QStringLiteral("valor"), QStringLiteral("debito"), QStringLiteral("credito"),
+                                  QStringLiteral("opening"), QStringLiteral("closing"), QStringLiteral("credits"),
+                                  QStringLiteral("debits")};
+
 QJsonObject toJson(const Report &report)
 {
     QJsonArray messages;
@@ -270,7 +277,7 @@ QJsonObject toJson(const Report &report)
             list.append(QJsonObject{{"historico", e.historico ? QJsonValue(*e.historico) : QJsonValue()},
                                     {"numero_documento", e.numeroDocumento ? QJsonValue(*e.numeroDocumento) : QJsonValue()},
                                     {"desc_tipo", e.descTipo},
-                                    {"valor", e.valor},
+                                    {"valor", e.valor.toDouble()},
                                     {"inconsistencia", e.inconsistencia}});
         days.append(QJsonObject{{"day", dayText(day)}, {"entries", list}});
     }
@@ -283,8 +290,8 @@ QJsonObject toJson(const Report &report)
     return QJsonObject{{"messages", messages},
                        {"days", days},
                        {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito},
-                                              {"credito", report.totals.totalCredito}}},
+                                              {"debito", report.totals.totalDebito.toDouble()},
+                                              {"credito", report.totals.totalCredito.toDouble()}}},
                        {"inconsistencies", inconsistencies},
                        {"statements", statements}};
 }
@@ -292,8 +299,7 @@ QJsonObject toJson(const Report &report)
 void printText(QTextStream &out, const Report &report)
 {
     // "###,###,##0.00" with the ERP's Brazilian separators.
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    auto money = [&brazil](double value) { return brazil.toString(value, 'f', 2); };
+    auto money = [](const Money &value) { return value.format(u'.', u','); };
     for (const ImportMessage &message : report.messages)
         out << kindLabel(message.kind) << ": " << QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
             << "\n";
@@ -351,6 +357,19 @@ void applyEdit(ImportReview &review, const HistoryEditArgs &args)
                              .toStdString());
 }
 
+// The server's text for a database failure; the raw text only when even
+// the translation cannot be had.
+QString userText(db::Database &database, const db::DbError &error)
+{
+    try {
+        const QString text = host::mensagemErro(database, error.message());
+        if (!text.trimmed().isEmpty())
+            return text;
+    } catch (const std::exception &) {
+    }
+    return error.message();
+}
+
 int runImport(db::Database &database, const Options &options, Report &report)
 {
     const std::optional<Account> account = findAccount(database, options.account);
@@ -375,6 +394,11 @@ int runImport(db::Database &database, const Options &options, Report &report)
         report.messages.append(*refused);
         return StoppedWithMessage;
     }
+    // Read once: the readers and the recording get these same bytes.
+    if (const std::optional<ImportMessage> unreadable = context.readFile()) {
+        report.messages.append(*unreadable);
+        return StoppedWithMessage;
+    }
 
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
@@ -394,7 +418,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     }
     fillReview(report, review);
 
-    ImportRecording recording(database, options.file);
+    ImportRecording recording(database, context.fileBytes);
     report.recordingAsked = options.record;
     RecordingResult result;
     if (options.record) {
@@ -444,18 +468,21 @@ int main(int argc, char **argv)
         db::Database database(host::kDataBase);
         database.attach(kConnectionName);
         try {
+            // Nothing the run leaves open outlives it, whatever stops it.
+            TransactionGuard guard(database);
             status = runImport(database, options, report);
-        } catch (...) {
-            DesfazTransacao(database);
-            database.detach();
-            throw;
+        } catch (const db::DbError &error) {
+            // What the database refused reaches the user as the server's
+            // text for it, like the error form shows it: the run stopped.
+            report.messages.append(ImportMessage::error(userText(database, error)));
+            status = StoppedWithMessage;
         }
-        DesfazTransacao(database);
         database.detach();
     } catch (const db::DbError &error) {
-        err << error.message() << "\n";
-        db::closeConnection(kConnectionName);
-        return Unexpected;
+        // No session to translate with: the database could not be reached.
+        report.messages.append(ImportMessage::error(
+            QStringLiteral("Não foi possível acessar o banco de dados: %1").arg(error.message())));
+        status = StoppedWithMessage;
     } catch (const std::exception &error) {
         err << QString::fromUtf8(error.what()) << "\n";
         db::closeConnection(kConnectionName);
@@ -465,7 +492,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     if (options.json)
-        out << QJsonDocument(toJson(report)).toJson(QJsonDocument::Indented);
+        out << QString::fromUtf8(moneyJson(toJson(report), kMoneyKeys));
     else
         printText(out, report);
     return status;

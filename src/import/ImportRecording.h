@@ -50,8 +50,9 @@ struct RecordingResult {
 // database given, the host's shared connection in the plug-in.
 class ImportRecording {
 public:
-    // filePath: the file of the run, stored in every statement created.
-    ImportRecording(db::Database &database, QString filePath);
+    // fileBytes: the bytes the run staged (ImportRunResult::fileBytes,
+    // ImportRunContext::fileBytes), stored in every statement created.
+    ImportRecording(db::Database &database, QByteArray fileBytes);
     ~ImportRecording();
 
     // The whole recording: the reconciled days, the statements that already
@@ -76,11 +77,9 @@ private:
     void LocalizaExtrato(const QDate &day);
     void GravaExtrato();
     void GravaItem(const ClassifiedRow &row);
-    const QByteArray &fileContent();
 
     db::Database &m_database;
-    QString m_filePath;
-    std::optional<QByteArray> m_file;
+    QByteArray m_file;
     std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
 
     // The statement being written to.

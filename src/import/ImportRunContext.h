@@ -3,6 +3,7 @@
 #include "ImportFileLimit.h"
 #include "ImportMessage.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <optional>
@@ -39,10 +40,18 @@ struct ImportRunContext {
     // Files larger than this (in bytes) are refused before they are read.
     qint64 maxFileBytes = kDefaultMaxImportFileBytes;
 
+    // The file's bytes, read once (readFile) before the run: the readers
+    // read them and the recording stores them.
+    QByteArray fileBytes;
+    bool fileRead = false;
+
     // The dialog's checks before any database work (date order, a file
     // named, the file there, its size within maxFileBytes), in its order;
     // nullopt when the run may start.
     std::optional<ImportMessage> checkBeforeRun() const;
+
+    // Reads filePath into fileBytes; nullopt when it was read.
+    std::optional<ImportMessage> readFile();
 };
 
 // Days whose entries are staged, both bounds included.
