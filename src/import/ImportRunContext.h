@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 
 #include <QDate>
 #include <QString>
@@ -35,6 +36,8 @@ struct ImportRunContext {
     PeriodOption periodOption = PeriodOption::TodaMovimentacao;
     QDate initialDate;
     QDate finalDate;
+    // Told how far the run got; none for a run nobody watches.
+    ImportProgress *progress = nullptr;
 
     // The dialog's checks before any database work (date order, a file
     // named, the file there), in its order; nullopt when the run may start.
