@@ -360,24 +360,32 @@ void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
     close();
 }
 
-void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
+bool TF_ExtratoBancarioImportacaoExtrato::podeSair()
 {
     if (m_logica->perguntaAoSair()
         && ui::message(ui::Dialogs::Kind::Confirmation, ExtratoBancarioImportacaoExtrato::perguntaSair(),
                        ui::Dialogs::Yes | ui::Dialogs::No, this)
                != ui::Dialogs::Yes)
-        return;
+        return false;
     m_logica->sair();
     m_saiu = true;
-    TF_Single_Form5::B_SairClick();
+    return true;
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
+{
+    if (podeSair())
+        TF_Single_Form5::B_SairClick();
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::closeEvent(QCloseEvent *event)
 {
-    // The title bar's close leaves as Sair does.
-    if (!m_saiu) {
+    // Esc and the title bar leave as Sair does.
+    bool sai = m_saiu;
+    if (!sai)
+        ui::UnhandledExceptions::run([this, &sai] { sai = podeSair(); });
+    if (!sai) {
         event->ignore();
-        ui::UnhandledExceptions::run([this] { B_SairClick(); });
         return;
     }
     TF_Single_Form5::closeEvent(event);

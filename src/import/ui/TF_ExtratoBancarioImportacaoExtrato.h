@@ -82,6 +82,8 @@ private:
     void HistoricoChange(QTableWidgetItem *item);
     // The cell being typed in writes its text to the grid.
     void fechaEdicao();
+    // The question of leaving, then the rollback; false when the user stays.
+    bool podeSair();
 
     TF_ExtratoBancarioImportar &m_dialog;
     std::unique_ptr<ExtratoBancarioImportacaoExtrato> m_logica;
