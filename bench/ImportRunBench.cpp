@@ -155,6 +155,7 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         throw std::runtime_error("the run stopped: " + messagesOf(run.messages).toStdString());
     const DemoAccount account = demoAccount(layout);
+    const QByteArray staged = run.fileBytes;
     ImportReview review(*database, account.bankCodeText, account.sequencialContaCorrente);
     review.takeOver(std::move(run));
     if (!review.canRecord())
@@ -164,7 +165,7 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
                                      .toStdString());
     result.runSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    ImportRecording recording(*database, path);
+    ImportRecording recording(*database, staged);
     const RecordingResult recorded = recording.B_GravaClick();
     result.recordSeconds = timer.nsecsElapsed() / 1e9;
     if (!recorded.recorded())

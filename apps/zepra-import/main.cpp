@@ -13,6 +13,7 @@
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/HistoryEditMatching.h"
 #include "src/import/ImportAccount.h"
 #include "src/import/ImportFormatChoice.h"
@@ -317,6 +318,19 @@ private:
     bool m_shown = false;
 };
 
+// The server's text for a database failure; the raw text only when even
+// the translation cannot be had.
+QString userText(db::Database &database, const db::DbError &error)
+{
+    try {
+        const QString text = host::mensagemErro(database, error.message());
+        if (!text.trimmed().isEmpty())
+            return text;
+    } catch (const std::exception &) {
+    }
+    return error.message();
+}
+
 int runImport(db::Database &database, const Options &options, Report &report)
 {
     const std::optional<ImportAccount> account = ImportAccount::find(database, options.account);
@@ -344,6 +358,11 @@ int runImport(db::Database &database, const Options &options, Report &report)
         report.messages.append(*refused);
         return StoppedWithMessage;
     }
+    // Read once: the readers and the recording get these same bytes.
+    if (const std::optional<ImportMessage> unreadable = context.readFile()) {
+        report.messages.append(*unreadable);
+        return StoppedWithMessage;
+    }
 
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
@@ -367,7 +386,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     }
     fillReview(report, review);
 
-    ImportRecording recording(database, options.file);
+    ImportRecording recording(database, context.fileBytes);
     recording.setProgress(context.progress);
     report.recordingAsked = options.record;
     RecordingResult result;
@@ -418,18 +437,21 @@ int main(int argc, char **argv)
         db::Database database(host::kDataBase);
         database.attach(kConnectionName);
         try {
+            // Nothing the run leaves open outlives it, whatever stops it.
+            TransactionGuard guard(database);
             status = runImport(database, options, report);
-        } catch (...) {
-            DesfazTransacao(database);
-            database.detach();
-            throw;
+        } catch (const db::DbError &error) {
+            // What the database refused reaches the user as the server's
+            // text for it, like the error form shows it: the run stopped.
+            report.messages.append(ImportMessage::error(userText(database, error)));
+            status = StoppedWithMessage;
         }
-        DesfazTransacao(database);
         database.detach();
     } catch (const db::DbError &error) {
-        err << error.message() << "\n";
-        db::closeConnection(kConnectionName);
-        return Unexpected;
+        // No session to translate with: the database could not be reached.
+        report.messages.append(ImportMessage::error(
+            QStringLiteral("Não foi possível acessar o banco de dados: %1").arg(error.message())));
+        status = StoppedWithMessage;
     } catch (const std::exception &error) {
         err << QString::fromUtf8(error.what()) << "\n";
         db::closeConnection(kConnectionName);

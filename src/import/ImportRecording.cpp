@@ -9,20 +9,18 @@
 #include "ReconciledDays.h"
 
 #include "src/host/DatabaseRoutines.h"
-#include "src/import/readers/TextDecoding.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
 
-#include <QFile>
 #include <QSqlRecord>
 #include <exception>
 #include <stdexcept>
 
 namespace zepra::import {
 
-ImportRecording::ImportRecording(db::Database &database, QString filePath)
-    : m_database(database), m_filePath(std::move(filePath))
+ImportRecording::ImportRecording(db::Database &database, QByteArray fileBytes)
+    : m_database(database), m_file(std::move(fileBytes))
 {
 }
 
@@ -86,6 +84,8 @@ RecordingResult ImportRecording::Grava()
     m_itemInsert.reset();
     m_idExtratoBancario = 0;
     m_conciliado = false;
+    // Whatever stops the writing rolls the whole recording back.
+    TransactionGuard guard(m_database);
     try {
         if (!m_database.inTransaction())
             m_database.startTransaction();
@@ -112,12 +112,10 @@ RecordingResult ImportRecording::Grava()
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
-        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
         result.messages.append(cancelledMessage(error.message()));
         return result;
     } catch (const std::exception &error) {
-        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
         result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
         return result;
@@ -156,17 +154,6 @@ void ImportRecording::LocalizaExtrato(const QDate &day)
     m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, day, 0, false, m_conciliado});
 }
 
-const QByteArray &ImportRecording::fileContent()
-{
-    if (!m_file) {
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw db::DbError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_filePath, file.errorString()));
-        m_file = readWholeFile(file);
-    }
-    return *m_file;
-}
-
 void ImportRecording::GravaExtrato()
 {
     m_idExtratoBancario = host::ProximoSequencial(m_database, QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
@@ -186,7 +173,7 @@ void ImportRecording::GravaExtrato()
     db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
                                                             "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
                                                             " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
-    attach.setParam(QStringLiteral("ARQUIVO"), fileContent());
+    attach.setParam(QStringLiteral("ARQUIVO"), m_file);
     attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
     attach.exec();
 

@@ -51,8 +51,9 @@ struct RecordingResult {
 // database given, the host's shared connection in the plug-in.
 class ImportRecording {
 public:
-    // filePath: the file of the run, stored in every statement created.
-    ImportRecording(db::Database &database, QString filePath);
+    // fileBytes: the bytes the run staged (ImportRunResult::fileBytes,
+    // ImportRunContext::fileBytes), stored in every statement created.
+    ImportRecording(db::Database &database, QByteArray fileBytes);
     ~ImportRecording();
 
     // Told every few items; a stop cancels the recording, rolled back.
@@ -80,12 +81,10 @@ private:
     void LocalizaExtrato(const QDate &day);
     void GravaExtrato();
     void GravaItem(const ClassifiedRow &row);
-    const QByteArray &fileContent();
 
     db::Database &m_database;
     ImportProgress *m_progress = nullptr;
-    QString m_filePath;
-    std::optional<QByteArray> m_file;
+    QByteArray m_file;
     std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
 
     // The statement being written to.

@@ -57,17 +57,23 @@ ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome o
 
 ImportRunResult ImportRun::run(ImportFormat &format)
 {
+    // The file, read once; nothing is touched when it cannot be read.
+    if (!m_context.fileRead) {
+        if (const std::optional<ImportMessage> unreadable = m_context.readFile())
+            return stopped(*unreadable);
+    }
+
     // 1. The run's transaction, in place of whatever an earlier run left open.
+    // Only the hand-over leaves it open, for the review to end.
     ReiniciaTransacao(m_database);
+    TransactionGuard guard(m_database);
 
     // 2. Period.
     const ImportPeriod period = ImportPeriod::of(m_context);
 
     // 3. First pass: the file's structure and its file-level values.
-    if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period)) {
-        DesfazTransacao(m_database);
+    if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period))
         return stopped(*refused);
-    }
 
     StagingTables staging(m_database, format.sqlTag());
     ErrorRows errors(m_database, format.cutsErrorDocument() ? ErrorRows::DocumentRule::CutTo80AndTrim
@@ -89,7 +95,9 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
     result.classifiedCount = classified.classify();
     if (result.classifiedCount == 0) {
-        durability.settle(staging, errors, false);
+        // The cleared and refilled staging tables stay, and no transaction.
+        if (m_database.inTransaction())
+            m_database.commit();
         return stopped(format.noDataMessage(staging.insertedCount()));
     }
 
@@ -105,7 +113,6 @@ ImportRunResult ImportRun::run(ImportFormat &format)
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
             durability.settle(staging, errors, false);
-            DesfazTransacao(m_database);
             return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
         }
     }
@@ -119,6 +126,8 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     durability.settle(staging, errors, true);
     result.inconsistencies = Inconsistencies::list(m_database);
     result.outcome = ImportRunResult::Outcome::HandedOver;
+    result.fileBytes = m_context.fileBytes;
+    guard.release();
     return result;
 }
 

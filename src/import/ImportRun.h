@@ -6,6 +6,7 @@
 #include "ImportRunContext.h"
 #include "Inconsistencies.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <optional>
@@ -36,6 +37,8 @@ struct ImportRunResult {
     // Every staged day, ascending (one review tab each).
     QList<QDate> stagedDays;
     QList<Inconsistency> inconsistencies;
+    // The bytes the rows were staged from: the recording stores these.
+    QByteArray fileBytes;
 
     bool closesDialog() const { return outcome == Outcome::Cancelled; }
 };
@@ -45,9 +48,10 @@ struct ImportRunResult {
 // format's second pass, classify, validate, reconciled days, the existing
 // statement of the last day, the inconsistency list, hand over.
 //
-// It runs on the database given (the host's shared connection). Database
-// failures are not caught: they leave as db::DbError with the transaction
-// open, for the next run to roll back.
+// It runs on the database given (the host's shared connection). The file is
+// read once, by the context (unless the caller read it already). Database
+// failures are not caught: they leave as db::DbError, and every exit but the
+// hand-over rolls back what the run left open.
 class ImportRun {
 public:
     ImportRun(db::Database &database, ImportRunContext context);

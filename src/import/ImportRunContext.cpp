@@ -1,5 +1,7 @@
 #include "ImportRunContext.h"
 
+#include "ImportFile.h"
+
 #include <QFileInfo>
 
 namespace zepra::import {
@@ -16,6 +18,13 @@ std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
     if (!QFileInfo(filePath).isFile())
         return ImportMessage::error(QStringLiteral("Arquivo Inexistente !"));
     return std::nullopt;
+}
+
+std::optional<ImportMessage> ImportRunContext::readFile()
+{
+    std::optional<ImportMessage> refused = readImportFile(filePath, fileBytes);
+    fileRead = !refused;
+    return refused;
 }
 
 ImportPeriod ImportPeriod::of(const ImportRunContext &context)

@@ -184,7 +184,7 @@ std::optional<double> OfxImport::contaPreLookup(const QString &conta1, const QSt
 
 std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &context)
 {
-    const QString accountId = m_reader.AccountID;
+    const QString accountId = m_values.AccountID;
     const std::optional<AccountKey> key = splitAccountId(
         accountId, m_banco, [this](const QString &a, const QString &b) { return contaPreLookup(a, b); });
     if (!key)
@@ -284,13 +284,9 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
     m_totalDebito = 0;
     m_totalCredito = 0;
     m_account = Account();
-    m_file.clear();
+    m_values = TOFXValues();
 
     m_formato = formatoConta(m_database, context.Sequencial_Conta_Corrente);
-    m_reader.setOFXFile(context.filePath);
-    QByteArray bytes;
-    if (const TOFXResult loaded = m_reader.LoadFile(bytes); loaded.failed())
-        return ImportMessage::error(loaded.message);
     // The species are checked as the transactions are read; the first one
     // not registered is told once the read is known to be whole, as a read
     // failure and the bank code come first.
@@ -298,34 +294,32 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
     std::optional<ImportMessage> unregistered;
     // Whether "<OFX>" was met does not matter: a file without it has no
     // transactions and ends with "no data".
-    const TOFXResult read = m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo,
-                                                 [&](const TOFXItem &item) {
-                                                     if (unregistered || !period.contains(dayOf(item)))
-                                                         return;
-                                                     any = true;
-                                                     unregistered = checkEspecie(item);
-                                                 });
-    if (read.failed())
-        return ImportMessage::error(read.message);
+    const TOFXStatement read = TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo,
+                                                  [&](const TOFXItem &item) {
+                                                      if (unregistered || !period.contains(dayOf(item)))
+                                                          return;
+                                                      any = true;
+                                                      unregistered = checkEspecie(item);
+                                                  });
+    if (read.result.failed())
+        return ImportMessage::error(read.result.message);
+    m_values = read;
 
-    m_banco = m_reader.BankID != 0 ? double(m_reader.BankID) : context.bankCodeText.trimmed().toDouble();
+    m_banco = m_values.BankID != 0 ? double(m_values.BankID) : context.bankCodeText.trimmed().toDouble();
     if (std::fabs(m_banco) >= kBancoLimit)
         return ImportMessage::error(
-            QStringLiteral("O código do banco do arquivo OFX (BANKID %1) tem mais de 5 dígitos.").arg(m_reader.BankID));
+            QStringLiteral("O código do banco do arquivo OFX (BANKID %1) tem mais de 5 dígitos.").arg(m_values.BankID));
     if (unregistered)
         return unregistered;
 
-    m_file = std::move(bytes);
     // The file names one account: identified once for all its rows.
     if (any)
         return identifyAccount(context);
     return std::nullopt;
 }
 
-void OfxImport::secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage)
+void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage)
 {
-    // The bytes go when the transactions are staged.
-    const QByteArray bytes = std::exchange(m_file, QByteArray());
     StagingRow row;
     row.banco = m_banco;
     row.agencia = m_account.agencia;
@@ -335,7 +329,7 @@ void OfxImport::secondPass(const ImportRunContext &, const ImportPeriod &period,
     row.saldoInicial = 0;
     row.totalDebito = std::fabs(m_totalDebito);
     row.totalCredito = m_totalCredito;
-    m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
+    TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
         const QDate day = dayOf(item);
         if (!period.contains(day))
             return;

@@ -187,7 +187,7 @@ TEST_F(ImportApiTest, StoppingTheRunOrTheRecordingLeavesNothingWritten)
 
     format.commits = false;
     ASSERT_EQ(run(format).outcome, ImportRunResult::Outcome::HandedOver);
-    ImportRecording recording(database, QStringLiteral(ZEPRA_IMPORT_FIXTURES "/cnab240-bb.ret"));
+    ImportRecording recording(database, QByteArray("the staged file"));
     StoppingProgress progress(ImportProgress::Step::Recording, 1000);
     recording.setProgress(&progress);
     const RecordingResult result = recording.B_GravaClick();

@@ -59,6 +59,18 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
     }
 }
 
+TEST_F(ImportRunTest, AFailureInsideTheRunLeavesNoTransactionOpen)
+{
+    StagedRowsFormat format;
+    format.rows = {bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO"),
+                   bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO")};
+    format.failingRow = 1;
+    EXPECT_THROW(run(format), db::DbError);
+    EXPECT_FALSE(database.inTransaction());
+    // The first row went with the rollback.
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
+}
+
 TEST_F(ImportRunTest, ARefusedFileLeavesTheStagingTablesAsTheyWere)
 {
     stageCommitted(bbRow(QDate(2026, 11, 20), "C", 10, "DEPOSITO EM DINHEIRO"));

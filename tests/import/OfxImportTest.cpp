@@ -389,10 +389,17 @@ TEST_F(OfxImportTest, ReconciledDayCancelsTheRunAndClosesTheDialog)
 
 TEST_F(OfxImportTest, NoDataCases)
 {
-    // No file, or nothing in the period: nothing staged.
+    // A file gone before the run is read: its message, nothing touched.
+    const ImportRunResult gone = importFile(folder.filePath(QStringLiteral("nao-existe.ofx")));
+    EXPECT_EQ(gone.outcome, ImportRunResult::Outcome::Stopped);
+    ASSERT_EQ(gone.messages.size(), 1);
+    EXPECT_EQ(gone.messages.front().kind, ImportMessage::Kind::Error);
+    EXPECT_TRUE(gone.messages.front().text.contains(QStringLiteral("nao-existe.ofx")));
+    EXPECT_FALSE(database.inTransaction());
+
+    // Nothing in the period: nothing staged.
     for (const ImportRunResult &result :
-         {importFile(folder.filePath(QStringLiteral("nao-existe.ofx"))),
-          importFile(fixture("bb-conta-12345-6.ofx"), {}, [](ImportRunContext &c) {
+         {importFile(fixture("bb-conta-12345-6.ofx"), {}, [](ImportRunContext &c) {
               c.periodOption = PeriodOption::SomentePeriodo;
               c.initialDate = QDate(2027, 1, 1);
               c.finalDate = QDate(2027, 1, 31);

@@ -195,6 +195,15 @@ TEST_F(ImportFlowTest, EachLayoutIsRecordedFromTheListAndShowsThere)
                             .arg(c.from.toString(Qt::ISODate), c.to.toString(Qt::ISODate)))
                       .toInt(),
                   c.items);
+        // Every statement holds the file the rows were staged from.
+        QFile bytes(fixture(c.file));
+        ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+        EXPECT_EQ(committed(QStringLiteral("SELECT arquivo_importado FROM zepra_fin.extrato_bancario"
+                                           " WHERE sequencial_conta_corrente = %1 AND data_movimento = '%2'")
+                                .arg(c.account)
+                                .arg(QDate::fromString(c.tabs.last(), "dd/MM/yyyy").toString(Qt::ISODate)))
+                      .toByteArray(),
+                  bytes.readAll());
         // The list reloaded: one row per recorded day, imported and open.
         ASSERT_EQ(rowCount(), c.tabs.size());
         EXPECT_EQ(screen->B_Importar->text(), "Desfazer I&mportar");

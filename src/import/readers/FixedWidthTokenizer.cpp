@@ -78,52 +78,18 @@ QString failureMessage(int line, Field field, QStringView text, Conversion conve
              isDate ? QStringLiteral("uma data válida") : QStringLiteral("um número válido"));
 }
 
-bool startsWithUtf8Bom(QByteArrayView bytes)
-{
-    return bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"));
-}
-
-// The same lines as splitLines gives, over bytes and one at a time, so that
-// a file of many short lines costs no list.
-class ByteLines {
+// The lines of a file one at a time (nextLine), so that a file of many
+// short lines costs no list.
+template <typename View>
+class Lines {
 public:
-    explicit ByteLines(QByteArrayView bytes) : m_bytes(bytes) {}
-    void rewind() { m_start = 0; }
-    bool next(QByteArrayView &line)
-    {
-        if (m_start >= m_bytes.size())
-            return false;
-        qsizetype end = m_bytes.indexOf('\n', m_start);
-        const qsizetype next = end < 0 ? m_bytes.size() : end + 1;
-        if (end < 0)
-            end = m_bytes.size();
-        if (end > m_start && m_bytes[end - 1] == '\r')
-            --end;
-        line = m_bytes.sliced(m_start, end - m_start);
-        m_start = next;
-        return true;
-    }
+    explicit Lines(View text) : m_text(text) {}
+    void rewind() { m_pos = 0; }
+    bool next(View &line) { return nextLine(m_text, m_pos, line); }
 
 private:
-    QByteArrayView m_bytes;
-    qsizetype m_start = 0;
-};
-
-class TextLines {
-public:
-    explicit TextLines(QStringView text) : m_lines(splitLines(text)) {}
-    void rewind() { m_index = 0; }
-    bool next(QStringView &line)
-    {
-        if (m_index >= m_lines.size())
-            return false;
-        line = m_lines[m_index++];
-        return true;
-    }
-
-private:
-    QList<QStringView> m_lines;
-    qsizetype m_index = 0;
+    View m_text;
+    qsizetype m_pos = 0;
 };
 
 // The whole file's shape is checked before any value is taken from it.
@@ -307,20 +273,21 @@ FixedWidthTokenizer::read(QByteArrayView bytes,
     };
 
     // The files say nothing of their encoding: the workstation's code page,
-    // unless they start with a UTF-8 byte-order mark. Code-page lines are
-    // decoded one at a time, so a large file is never held twice.
-    if (startsWithUtf8Bom(bytes)) {
-        const QString text = decodeText(bytes, false);
-        return readLines(TextLines(text), QStringView(), m_layout.lineLength,
+    // unless they are UTF-8 (with accents, or a byte-order mark). Code-page
+    // lines are decoded one at a time, so a large file is never held twice.
+    const QByteArrayView content = fileContent(bytes);
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) || encodingOf(content) == TextEncoding::Utf8) {
+        const QString text = QString::fromUtf8(content);
+        return readLines(Lines<QStringView>(text), QStringView(), m_layout.lineLength,
                          [](QStringView line) { return line; }, handle);
     }
     QString decoded;
-    auto decode = [&decoded](QByteArrayView line) -> QStringView {
+    auto decodeLine = [&decoded](QByteArrayView line) -> QStringView {
         decoded = decodeWindows1252(line);
         return decoded;
     };
     // One byte is one character in the code page, so byte lengths are line lengths.
-    return readLines(ByteLines(bytes), QByteArrayView(), m_layout.lineLength, decode, handle);
+    return readLines(Lines<QByteArrayView>(content), QByteArrayView(), m_layout.lineLength, decodeLine, handle);
 }
 
 } // namespace zepra::import

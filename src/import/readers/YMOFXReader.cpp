@@ -234,18 +234,14 @@ QDate toDate(QStringView s)
 // Does the header (the lines before "<OFX>") declare UTF-8?
 bool declaresUtf8(QByteArrayView data)
 {
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0)
-            end = data.size();
-        const QByteArrayView line = data.sliced(start, end - start);
+    qsizetype pos = 0;
+    QByteArrayView line;
+    while (nextLine(data, pos, line)) {
         if ((indexOfAscii(line, "ENCODING") >= 0 || indexOfAscii(line, "CHARSET") >= 0)
             && (indexOfAscii(line, "UTF-8") >= 0 || indexOfAscii(line, "UTF8") >= 0))
             return true;
         if (indexOfAscii(line, "<OFX>") >= 0)
             return false;
-        start = end + 1;
     }
     return false;
 }
@@ -266,16 +262,15 @@ QString quoted(QStringView value)
 
 // The file's lines, front to back, each decoded when reached: the readings
 // only ever look at the current line, so no copy of the whole text is kept.
-// Lines end at LF, one CR before it dropped; a final LF makes no extra line.
+// Lines end at CR LF, LF or CR (nextLine); what trails the last line is no line.
 class LineCursor {
 public:
-    explicit LineCursor(QByteArrayView data)
-        : data(data), utf8(declaresUtf8(data))
+    explicit LineCursor(QByteArrayView file)
+        : data(fileContent(file)),
+          encoding(file.startsWith("\xEF\xBB\xBF")
+                       ? TextEncoding::Utf8
+                       : encodingOf(data, declaresUtf8(data) ? TextEncoding::Utf8 : TextEncoding::Windows1252))
     {
-        if (data.startsWith("\xEF\xBB\xBF")) {
-            next_ = 3;
-            utf8 = true;
-        }
     }
 
     bool atEnd() const { return next_ >= data.size(); }
@@ -283,19 +278,11 @@ public:
     // Moves to the next line; false when there is none.
     bool advance()
     {
-        if (atEnd())
+        QByteArrayView bytes;
+        if (!nextLine(data, next_, bytes))
             return false;
-        qsizetype end = data.indexOf('\n', next_);
-        const qsizetype following = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        qsizetype stop = end;
-        if (stop > next_ && data[stop - 1] == '\r')
-            --stop;
-        const QByteArrayView bytes = data.sliced(next_, stop - next_);
-        text_ = utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+        text_ = decode(bytes, encoding);
         tags_ = scanTags(text_);
-        next_ = following;
         ++number_;
         return true;
     }
@@ -306,7 +293,7 @@ public:
 
 private:
     QByteArrayView data;
-    bool utf8;
+    TextEncoding encoding;
     qsizetype next_ = 0;
     int number_ = 0;
     QString text_;
@@ -317,9 +304,9 @@ private:
 class Reading {
 public:
     // With onItem, each finished item leaves the list for it.
-    Reading(TYMOFXReader &reader, std::vector<TOFXItem> &items, QByteArrayView data,
+    Reading(TOFXValues &values, std::vector<TOFXItem> &items, QByteArrayView data,
             const QString &formato, int posFinalMemo, const TYMOFXReader::ItemSink *onItem = nullptr)
-        : r(reader), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
+        : r(values), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
     {
     }
 
@@ -347,7 +334,7 @@ private:
     bool fixedSequence();
     bool transactionBlock();
 
-    TYMOFXReader &r;
+    TOFXValues &r;
     std::vector<TOFXItem> &items;
     LineCursor lines;
     const QString &formato;
@@ -629,26 +616,13 @@ TOFXResult TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     FListItems.clear();
     if (!QFileInfo(FOFXFile).isFile())
         return {};
-    QByteArray data;
-    if (TOFXResult loaded = LoadFile(data); loaded.failed())
-        return loaded;
-    return ProcessData(data, Formato, PosFinalMemo);
-}
-
-TOFXResult TYMOFXReader::LoadFile(QByteArray &data) const
-{
-    data.clear();
-    if (!QFileInfo(FOFXFile).isFile())
-        return {};
     QFile file(FOFXFile);
     if (!file.open(QIODevice::ReadOnly)) {
         TOFXResult result;
-        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2")
-                             .arg(FOFXFile, file.errorString());
+        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2").arg(FOFXFile, file.errorString());
         return result;
     }
-    data = readWholeFile(file);
-    return {};
+    return ProcessData(readWholeFile(file), Formato, PosFinalMemo);
 }
 
 TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Formato,
@@ -665,6 +639,19 @@ TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Form
     // At most the item being read is held.
     std::vector<TOFXItem> current;
     return Reading(*this, current, data, Formato, PosFinalMemo, &onItem).run();
+}
+
+TOFXStatement TYMOFXReader::Read(QByteArrayView data, const QString &Formato, int PosFinalMemo,
+                                 const ItemSink &onItem)
+{
+    TOFXStatement statement;
+    if (onItem) {
+        std::vector<TOFXItem> current;
+        statement.result = Reading(statement, current, data, Formato, PosFinalMemo, &onItem).run();
+    } else {
+        statement.result = Reading(statement, statement.items, data, Formato, PosFinalMemo).run();
+    }
+    return statement;
 }
 
 const TOFXItem &TYMOFXReader::Get(int iIndex) const

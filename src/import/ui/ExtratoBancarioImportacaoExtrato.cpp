@@ -7,12 +7,12 @@
 namespace zepra::import {
 
 ExtratoBancarioImportacaoExtrato::ExtratoBancarioImportacaoExtrato(db::Database &database, const ImportAccount &account,
-                                                                   QString filePath, ImportRunResult &&run)
+                                                                   ImportRunResult &&run)
     : Lbl_Conta(account.CONTADIGITO)
     , Lbl_Banco(account.CODIGO_BANCO)
     , Lbl_Agencia(account.CODIGO_AGENCIA)
     , m_database(database)
-    , m_filePath(std::move(filePath))
+    , m_fileBytes(std::move(run.fileBytes))
     , m_review(database, account.bankCodeText, account.Sequencial_Conta_Corrente)
 {
     m_review.takeOver(std::move(run));
@@ -89,7 +89,7 @@ std::optional<ImportMessage> ExtratoBancarioImportacaoExtrato::btnAlterarClick()
 
 RecordingResult ExtratoBancarioImportacaoExtrato::B_GravaClick(ImportProgress *progress)
 {
-    ImportRecording recording(m_database, m_filePath);
+    ImportRecording recording(m_database, m_fileBytes);
     recording.setProgress(progress);
     return recording.B_GravaClick();
 }

@@ -6,6 +6,7 @@
 #include "src/import/ImportReview.h"
 #include "src/import/Inconsistencies.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QDate>
 #include <QList>
@@ -31,9 +32,9 @@ struct ImportRunResult;
 class ExtratoBancarioImportacaoExtrato {
 public:
     // account: the list screen's account (the header and the bank text of
-    // the validation); filePath: the file of the run.
-    ExtratoBancarioImportacaoExtrato(db::Database &database, const ImportAccount &account, QString filePath,
-                                     ImportRunResult &&run);
+    // the validation); run: what the run handed over, its file's bytes
+    // included (every recorded statement stores them).
+    ExtratoBancarioImportacaoExtrato(db::Database &database, const ImportAccount &account, ImportRunResult &&run);
 
     db::Database &database() const { return m_database; }
 
@@ -102,7 +103,7 @@ public:
 
 private:
     db::Database &m_database;
-    QString m_filePath;
+    QByteArray m_fileBytes;
     ImportReview m_review;
     Estado m_estado;
     QList<QDate> m_abas;

@@ -58,7 +58,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
                                                                          ImportRunResult &&run)
     : m_dialog(dialog)
     , m_logica(std::make_unique<ExtratoBancarioImportacaoExtrato>(dialog.logica().database(), dialog.logica().account(),
-                                                                   dialog.logica().edArquivo, std::move(run)))
+                                                                   std::move(run)))
 {
     setObjectName(QStringLiteral("F_ExtratoBancarioImportacaoExtrato"));
     criaControles();

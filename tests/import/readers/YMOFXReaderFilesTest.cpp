@@ -191,7 +191,8 @@ TEST(OFXReaderFixtures, FuzzFindingsReadWithoutHarm)
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray data = file.readAll();
-        const qsizetype lineCount = data.count('\n') + 1;
+        // CR alone ends a line too.
+        const qsizetype lineCount = data.count('\n') + data.count('\r') + 1;
         for (const auto &[formato, pos] : {std::pair<QString, int>{"", 0}, {"ACCD", 17}, {"DC", -3}}) {
             TYMOFXReader reader;
             const TOFXResult result = reader.ProcessData(data, formato, pos);
