@@ -10,6 +10,7 @@
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
 
+#include "MoneyJson.h"
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
@@ -220,6 +221,11 @@ QString kindLabel(ImportMessage::Kind kind)
     return QStringLiteral("Informação");
 }
 
+// The keys whose numbers are amounts.
+const QSet<QString> kMoneyKeys = {QStringLiteral("valor"), QStringLiteral("debito"), QStringLiteral("credito"),
+                                  QStringLiteral("opening"), QStringLiteral("closing"), QStringLiteral("credits"),
+                                  QStringLiteral("debits")};
+
 QJsonObject toJson(const Report &report)
 {
     QJsonArray messages;
@@ -232,7 +238,7 @@ QJsonObject toJson(const Report &report)
             list.append(QJsonObject{{"historico", e.historico ? QJsonValue(*e.historico) : QJsonValue()},
                                     {"numero_documento", e.numeroDocumento ? QJsonValue(*e.numeroDocumento) : QJsonValue()},
                                     {"desc_tipo", e.descTipo},
-                                    {"valor", e.valor},
+                                    {"valor", e.valor.toDouble()},
                                     {"inconsistencia", e.inconsistencia}});
         days.append(QJsonObject{{"day", dayText(day)}, {"entries", list}});
     }
@@ -245,8 +251,8 @@ QJsonObject toJson(const Report &report)
     return QJsonObject{{"messages", messages},
                        {"days", days},
                        {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito},
-                                              {"credito", report.totals.totalCredito}}},
+                                              {"debito", report.totals.totalDebito.toDouble()},
+                                              {"credito", report.totals.totalCredito.toDouble()}}},
                        {"inconsistencies", inconsistencies},
                        {"statements", statements}};
 }
@@ -254,8 +260,7 @@ QJsonObject toJson(const Report &report)
 void printText(QTextStream &out, const Report &report)
 {
     // "###,###,##0.00" with the ERP's Brazilian separators.
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    auto money = [&brazil](double value) { return brazil.toString(value, 'f', 2); };
+    auto money = [](const Money &value) { return value.format(u'.', u','); };
     for (const ImportMessage &message : report.messages)
         out << kindLabel(message.kind) << ": " << QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
             << "\n";
@@ -461,7 +466,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     if (options.json)
-        out << QJsonDocument(toJson(report)).toJson(QJsonDocument::Indented);
+        out << QString::fromUtf8(moneyJson(toJson(report), kMoneyKeys));
     else
         printText(out, report);
     return status;

@@ -202,7 +202,7 @@ void ImportRecording::GravaItem(const ClassifiedRow &row)
     insert.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
     insert.setParam(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), numberValue(row.codigoHistoricoBancario));
     insert.setParam(QStringLiteral("DOCUMENTO"), textValue(row.numeroDocumento));
-    insert.setParam(QStringLiteral("VALOR"), row.valor);
+    insert.setParam(QStringLiteral("VALOR"), row.valor.toDouble());
     insert.setParam(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), textValue(row.codigoEspecieMovimento));
     insert.setParam(QStringLiteral("CODIGO_EMPENHO"), zeroAsNull(row.codigoEmpenho));
     insert.setParam(QStringLiteral("CODIGO_OBJETO_CUSTO"), zeroAsNull(row.codigoObjetoCusto));

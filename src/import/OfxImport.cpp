@@ -91,10 +91,10 @@ OfxImport::Especie OfxImport::especie(const TOFXItem &item, bool forWriting)
 {
     Especie e{item.MovType.left(3), item.Value};
     if (e.codigo == QLatin1String("OTH") || e.codigo == QLatin1String("XFE")) {
-        e.codigo = e.valor > 0 ? QStringLiteral("CRE") : QStringLiteral("DEB");
-        e.valor = std::fabs(e.valor);
+        e.codigo = e.valor > Money() ? QStringLiteral("CRE") : QStringLiteral("DEB");
+        e.valor = e.valor.abs();
     }
-    if (forWriting && e.codigo == QLatin1String("CHE") && e.valor > 0)
+    if (forWriting && e.codigo == QLatin1String("CHE") && e.valor > Money())
         e.codigo = QStringLiteral("CH");
     return e;
 }
@@ -281,8 +281,8 @@ std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
 std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &context, const ImportPeriod &period)
 {
     m_tipos.clear();
-    m_totalDebito = 0;
-    m_totalCredito = 0;
+    m_totalDebito = Money();
+    m_totalCredito = Money();
     m_account = Account();
     m_values = TOFXValues();
 
@@ -326,8 +326,8 @@ void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &
     row.digitoAgencia = digitOrNull(m_account.digitoAgencia);
     row.conta = m_account.conta;
     row.digitoConta = digitOrNull(m_account.digitoConta);
-    row.saldoInicial = 0;
-    row.totalDebito = std::fabs(m_totalDebito);
+    row.saldoInicial = Money();
+    row.totalDebito = m_totalDebito.abs();
     row.totalCredito = m_totalCredito;
     TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
         const QDate day = dayOf(item);
@@ -335,7 +335,7 @@ void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &
             return;
         const Especie e = especie(item, true);
         row.dataLancamento = day;
-        row.valor = std::fabs(e.valor);
+        row.valor = e.valor.abs();
         row.tipo = tipoEspecie(e.codigo).value_or(QString());
         row.historico = host::TrimEspacos(item.Desc.toUpper());
         QString documento = host::TrimEspacos(item.Document.left(80));

@@ -52,7 +52,7 @@ public:
     // adds the second pass's rule: a check with a positive amount is "CH".
     struct Especie {
         QString codigo;
-        double valor = 0;
+        Money valor;
     };
     static Especie especie(const TOFXItem &item, bool forWriting);
 
@@ -79,8 +79,8 @@ public:
 
     // Values of the last first pass, for diagnostics and tests.
     double banco() const { return m_banco; }
-    double totalDebito() const { return m_totalDebito; }
-    double totalCredito() const { return m_totalCredito; }
+    Money totalDebito() const { return m_totalDebito; }
+    Money totalCredito() const { return m_totalCredito; }
     const Account &account() const { return m_account; }
     const TOFXValues &fileValues() const { return m_values; }
 
@@ -95,8 +95,8 @@ private:
     FormatoConta m_formato;
     QHash<QString, std::optional<QString>> m_tipos; // species looked up in this run
     double m_banco = 0;
-    double m_totalDebito = 0;
-    double m_totalCredito = 0;
+    Money m_totalDebito;
+    Money m_totalCredito;
     Account m_account;
 };
 

@@ -77,13 +77,13 @@ void StagingTables::insert(const StagingRow &row)
     insert.setParam(QStringLiteral("conta"), row.conta);
     insert.setParam(QStringLiteral("digito_conta"), textValue(row.digitoConta));
     insert.setParam(QStringLiteral("data_lancamento"), row.dataLancamento);
-    insert.setParam(QStringLiteral("valor"), row.valor);
+    insert.setParam(QStringLiteral("valor"), row.valor.toDouble());
     insert.setParam(QStringLiteral("tipo"), textValue(row.tipo));
     insert.setParam(QStringLiteral("historico"), textValue(row.historico));
     insert.setParam(QStringLiteral("numero_documento"), textValue(row.numeroDocumento));
-    insert.setParam(QStringLiteral("saldo_inicial"), row.saldoInicial);
-    insert.setParam(QStringLiteral("total_debito"), row.totalDebito);
-    insert.setParam(QStringLiteral("total_credito"), row.totalCredito);
+    insert.setParam(QStringLiteral("saldo_inicial"), row.saldoInicial.toDouble());
+    insert.setParam(QStringLiteral("total_debito"), row.totalDebito.toDouble());
+    insert.setParam(QStringLiteral("total_credito"), row.totalCredito.toDouble());
     insert.exec();
     ++m_inserted;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "readers/MoneyTestSupport.h"
 #include "src/host/DataBaseName.h"
 #include "src/import/ImportFormat.h"
 #include "src/import/ImportRun.h"
@@ -98,7 +99,7 @@ inline StagingRow bbRow(const QDate &day, const QString &tipo, double valor, con
     row.conta = 12345;
     row.digitoConta = QStringLiteral("6");
     row.dataLancamento = day;
-    row.valor = valor;
+    row.valor = brl(valor);
     row.tipo = tipo;
     row.historico = historico;
     row.numeroDocumento = documento;

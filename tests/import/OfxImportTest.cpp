@@ -59,10 +59,10 @@ TEST(OfxEspecieTest, CodeIsTheTypesFirstThreeLettersWithTheSignRulesOfOtherTrans
     for (const EspecieCase &c : cases) {
         TOFXItem item;
         item.MovType = QLatin1String(c.type);
-        item.Value = c.value;
+        item.Value = brl(c.value);
         const OfxImport::Especie e = OfxImport::especie(item, c.forWriting);
         EXPECT_EQ(e.codigo, QLatin1String(c.codigo)) << c.type << " " << c.value;
-        EXPECT_DOUBLE_EQ(e.valor, c.valor) << c.type << " " << c.value;
+        EXPECT_EQ(e.valor, brl(c.valor)) << c.type << " " << c.value;
     }
 }
 

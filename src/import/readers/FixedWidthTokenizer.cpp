@@ -42,6 +42,22 @@ std::optional<double> toNumber(QStringView text)
     return digits.toDouble();
 }
 
+// Digits with the last two as decimals, blanks around them allowed; more
+// digits than any amount column holds do not convert.
+std::optional<Money> toCents(QStringView text)
+{
+    const QStringView digits = trimBlanks(text);
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (QChar c : digits) {
+        if (!isDigit(c))
+            return std::nullopt;
+        cents = cents * 10 + (c.unicode() - '0');
+    }
+    return Money::fromCents(cents);
+}
+
 // Digits only, none of them blank.
 std::optional<int> toFixedDigits(QStringView text)
 {
@@ -115,7 +131,8 @@ QString fieldName(Field field)
     static const std::array<const char *, FieldCount> names = {
         "banco",          "agencia",       "digito_agencia", "conta",        "digito_conta",
         "data_lancamento", "valor",        "tipo",           "historico",    "numero_documento",
-        "saldo_inicial",  "situacao_saldo", "total_debito",  "total_credito", "categoria",
+        "saldo_inicial",  "situacao_saldo", "saldo_final",   "situacao_saldo_final", "total_debito",
+        "total_credito",  "categoria",
         "documento_alternativo",
     };
     return QString::fromLatin1(names[size_t(field)]);
@@ -152,6 +169,13 @@ double FixedWidthRecord::number(Field field) const
     const auto *value = std::get_if<double>(&m_values[size_t(field)]);
     Q_ASSERT(value);
     return value ? *value : 0;
+}
+
+Money FixedWidthRecord::money(Field field) const
+{
+    const auto *value = std::get_if<Money>(&m_values[size_t(field)]);
+    Q_ASSERT(value);
+    return value ? *value : Money();
 }
 
 std::optional<QString> FixedWidthRecord::text(Field field) const
@@ -195,7 +219,7 @@ StatementEntry FixedWidthRecord::entry() const
     if (has(Field::DataLancamento))
         entry.dataLancamento = date(Field::DataLancamento);
     if (has(Field::Valor))
-        entry.valor = number(Field::Valor);
+        entry.valor = money(Field::Valor);
     if (has(Field::Tipo))
         entry.tipo = text(Field::Tipo).value_or(QString());
     if (has(Field::Historico))
@@ -214,8 +238,8 @@ std::optional<FieldValue> FixedWidthTokenizer::convert(QStringView text, Convers
             result.emplace(std::in_place_type<double>, *value);
         break;
     case Conversion::Cents:
-        if (auto value = toNumber(text))
-            result.emplace(std::in_place_type<double>, *value / 100);
+        if (auto value = toCents(text))
+            result.emplace(std::in_place_type<Money>, *value);
         break;
     case Conversion::Text:
         result.emplace(std::in_place_type<std::optional<QString>>, applyTextRule(rule, text));

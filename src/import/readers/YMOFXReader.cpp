@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -165,56 +163,12 @@ int toIntDef(QStringView s, int fallback)
         ? fallback : int(value);
 }
 
-// An amount: "." and "," are both the decimal separator, so one separator at
-// most; blanks around it allowed; anything else does not convert.
-std::optional<double> toAmount(QStringView s)
+// An amount in cents: "." and "," are both the decimal separator, so one
+// separator at most; blanks and control characters around it allowed;
+// anything else does not convert.
+std::optional<Money> toAmount(QStringView s)
 {
-    const QStringView t = trimControl(s);
-    QVarLengthArray<char, 64> text;
-    text.reserve(t.size());
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'.')
-            text.append('.');
-        else if (u < 0x80)
-            text.append(char(u));
-        else
-            return std::nullopt;
-    }
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    // from_chars takes no '+'
-    const qsizetype numberStart = (i == 1 && text[0] == '+') ? 1 : 0;
-    qsizetype mantissaDigits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++mantissaDigits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    double value = 0;
-    const char *first = text.data() + numberStart;
-    const char *last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last)
-        return std::nullopt;
-    return value;
+    return Money::parse(trimControl(s));
 }
 
 // Day of a DTPOSTED value: yyyymmdd at its start, whatever follows.
@@ -325,8 +279,8 @@ private:
 
     bool stop(int line, QString field, QString message);
     bool take(int blockLine, const char *block);
-    bool amount(Element e, double &target);
-    bool balance(Element e, double &target);
+    bool amount(Element e, Money &target);
+    bool balance(Element e, Money &target);
     bool date(Element e, QDate &target);
     QString transactionId() const;
     QString memo(bool decode) const;
@@ -340,7 +294,7 @@ private:
     const QString &formato;
     const int posFinalMemo;
     const TYMOFXReader::ItemSink *onItem;
-    double sum = 0;
+    Money sum;
     bool inside = false;
     TOFXResult result;
 };
@@ -412,10 +366,10 @@ bool Reading::take(int blockLine, const char *block)
                     .arg(blockLine));
 }
 
-bool Reading::amount(Element e, double &target)
+bool Reading::amount(Element e, Money &target)
 {
     const QStringView text = valueView(e);
-    if (const std::optional<double> v = toAmount(text)) {
+    if (const std::optional<Money> v = toAmount(text)) {
         target = *v;
         return true;
     }
@@ -427,11 +381,11 @@ bool Reading::amount(Element e, double &target)
 
 // LEDGER and BALAMT: without closing tag an amount that must convert; between
 // tags an amount too, but one that does not convert reads 0.
-bool Reading::balance(Element e, double &target)
+bool Reading::balance(Element e, Money &target)
 {
     if (!hasClosed(e))
         return amount(e, target);
-    target = toAmount(valueView(e)).value_or(0);
+    target = toAmount(valueView(e)).value_or(Money());
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -14,7 +16,7 @@ namespace zepra::import {
 struct TOFXItem {
     QString MovType;   // TRNTYPE
     QDate MovDate;     // day of DTPOSTED; null when the block has none
-    double Value = 0;  // TRNAMT, sign as in the file
+    Money Value;       // TRNAMT, sign as in the file
     QString ID;        // FITID
     QString Document;  // CHECKNUM, replaced by REFNUM when both occur
     QString Desc;      // MEMO
@@ -39,8 +41,8 @@ struct TOFXValues {
     QString AccountID;
     QString AccountType;
     QString FormatLing;
-    double InitialBalance = 0;
-    double FinalBalance = 0;
+    Money InitialBalance;
+    Money FinalBalance;
 };
 
 // One read as a value: the file's values, its transactions (none when they

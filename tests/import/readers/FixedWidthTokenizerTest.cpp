@@ -1,3 +1,4 @@
+#include "MoneyTestSupport.h"
 #include "src/import/readers/FixedWidthTokenizer.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ struct ConversionCase {
 };
 
 FieldValue number(double value) { return FieldValue(std::in_place_type<double>, value); }
+FieldValue cents(std::int64_t value) { return FieldValue(std::in_place_type<Money>, Money::fromCents(value)); }
 FieldValue date(int y, int m, int d) { return FieldValue(std::in_place_type<QDate>, QDate(y, m, d)); }
 FieldValue flag(bool value) { return FieldValue(std::in_place_type<bool>, value); }
 FieldValue text(const char *value)
@@ -73,10 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"1e05", Conversion::Number, std::nullopt},
         ConversionCase{"38a", Conversion::Number, std::nullopt},
         ConversionCase{"\xd9\xa3", Conversion::Number, std::nullopt}, // Arabic-Indic three
-        ConversionCase{"000000000000179371", Conversion::Cents, number(1793.71)},
-        ConversionCase{"000000000000000001", Conversion::Cents, number(0.01)},
-        ConversionCase{"000000000000000000", Conversion::Cents, number(0)},
-        ConversionCase{"000000000048000000", Conversion::Cents, number(480000)},
+        ConversionCase{"000000000000179371", Conversion::Cents, cents(179371)},
+        ConversionCase{"000000000000000001", Conversion::Cents, cents(1)},
+        ConversionCase{"000000000000000000", Conversion::Cents, cents(0)},
+        ConversionCase{"000000000048000000", Conversion::Cents, cents(48000000)},
+        // Every digit counts, however many there are: no rounding on the way.
+        ConversionCase{"999999999999999999", Conversion::Cents, cents(999999999999999999)},
+        ConversionCase{"  1234", Conversion::Cents, cents(1234)},
+        ConversionCase{"1234567890123456789", Conversion::Cents, std::nullopt},
         ConversionCase{"00000000000000001,", Conversion::Cents, std::nullopt},
         ConversionCase{"04072016", Conversion::DateDdMmYyyy, date(2016, 7, 4)},
         ConversionCase{"29022024", Conversion::DateDdMmYyyy, date(2024, 2, 29)},
@@ -187,10 +193,10 @@ TEST(FixedWidthTokenizer, HandsOnListedRecordsInOrderWithTheirLines)
     ASSERT_FALSE(read.error);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0].line, 1);
-    EXPECT_DOUBLE_EQ(read.entries[0].valor, 1.50);
+    EXPECT_EQ(read.entries[0].valor, brl(1.50));
     EXPECT_EQ(read.entries[0].historico, QStringLiteral("TAR"));
     EXPECT_EQ(read.entries[1].line, 3);
-    EXPECT_DOUBLE_EQ(read.entries[1].valor, 99.99);
+    EXPECT_EQ(read.entries[1].valor, brl(99.99));
     EXPECT_EQ(read.entries[1].historico, QStringLiteral("ÇÃO"));
     // Fields the layout does not name keep their defaults.
     EXPECT_FALSE(read.entries[0].numeroDocumento);

@@ -1,3 +1,4 @@
+#include "MoneyTestSupport.h"
 #include "src/import/readers/YMOFXReader.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ TEST(OFXReaderValues, AmountsTakeDotOrCommaAsDecimalSeparator)
             if (c.value) {
                 ASSERT_FALSE(result.failed()) << show(result.message);
                 ASSERT_EQ(reader.Count(), 1);
-                EXPECT_DOUBLE_EQ(reader.Get(0).Value, *c.value);
-                EXPECT_DOUBLE_EQ(reader.InitialBalance, -*c.value);
+                EXPECT_EQ(reader.Get(0).Value, brl(*c.value));
+                EXPECT_EQ(reader.InitialBalance, brl(-*c.value));
             } else {
                 ASSERT_TRUE(result.failed());
                 EXPECT_EQ(result.line, 8);
@@ -189,8 +190,8 @@ TEST(OFXReaderValues, LedgerBalanceKeepsItsDecimals)
         SCOPED_TRACE(show(c.line));
         if (c.balance) {
             ASSERT_FALSE(result.failed()) << show(result.message);
-            EXPECT_DOUBLE_EQ(reader.FinalBalance, *c.balance);
-            EXPECT_DOUBLE_EQ(reader.InitialBalance, *c.balance + 37.85);
+            EXPECT_EQ(reader.FinalBalance, brl(*c.balance));
+            EXPECT_EQ(reader.InitialBalance, brl(*c.balance + 37.85));
         } else {
             ASSERT_TRUE(result.failed());
             EXPECT_EQ(result.field, "LEDGER");
@@ -209,7 +210,7 @@ TEST(OFXReaderValues, LowerCaseTagsReadLikeUpperCase)
     const TOFXItem &item = reader.Get(0);
     EXPECT_EQ(item.MovType, "debit");
     EXPECT_EQ(item.MovDate, QDate(2024, 1, 5));
-    EXPECT_DOUBLE_EQ(item.Value, -1.5);
+    EXPECT_EQ(item.Value, brl(-1.5));
     EXPECT_EQ(item.ID, "9 9");
     EXPECT_EQ(item.Desc, "abc");
 }
@@ -231,7 +232,7 @@ TEST(OFXReaderSequence, DocumentIsRefnumWhenBothOccurAndOtherLinesShiftTheReadin
     const TOFXItem &shifted = reader.Get(1);
     EXPECT_EQ(shifted.MovType, "DEBIT");
     EXPECT_TRUE(shifted.MovDate.isNull());
-    EXPECT_EQ(shifted.Value, 0.0);
+    EXPECT_EQ(shifted.Value, brl(0.0));
     EXPECT_EQ(shifted.ID, "");
     EXPECT_EQ(shifted.Desc, "");
 }
@@ -265,9 +266,9 @@ TEST(OFXReaderFile, AReadIntoASinkHandsOnWholeTransactionsAndKeepsNone)
 {
     const QByteArray whole = statement(transaction("<TRNAMT>-5") + "\n" + transaction("<TRNAMT>6,5"));
     TYMOFXReader reader;
-    QList<double> handed;
+    QList<Money> handed;
     ASSERT_FALSE(reader.ProcessData(whole, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); }).failed());
-    EXPECT_EQ(handed, (QList<double>{-5.0, 6.5}));
+    EXPECT_EQ(handed, (QList<Money>{Money::fromCents(-500), Money::fromCents(650)}));
     EXPECT_EQ(reader.Count(), 0);
     EXPECT_EQ(reader.BankID, 341);
 
@@ -277,7 +278,7 @@ TEST(OFXReaderFile, AReadIntoASinkHandsOnWholeTransactionsAndKeepsNone)
     const TOFXResult result = reader.ProcessData(cut, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); });
     ASSERT_TRUE(result.failed());
     EXPECT_EQ(result.line, 15);
-    EXPECT_EQ(handed, QList<double>{-5.0});
+    EXPECT_EQ(handed, QList<Money>{Money::fromCents(-500)});
     EXPECT_EQ(reader.Count(), 0);
 }
 
@@ -314,11 +315,11 @@ TEST(OFXReaderFile, SecondProcessReplacesItemsButKeepsUnsetFileValues)
     const TOFXResult result = reader.ProcessData(second, {}, 0);
     EXPECT_TRUE(result.ofxFound);
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_DOUBLE_EQ(reader.Get(0).Value, 7.0);
+    EXPECT_EQ(reader.Get(0).Value, brl(7.0));
     EXPECT_EQ(reader.BankID, 341);
     EXPECT_EQ(reader.AccountID, "1234-5");
     EXPECT_EQ(reader.AccountType, "CHECKING");
-    EXPECT_DOUBLE_EQ(reader.InitialBalance, -7.0);
+    EXPECT_EQ(reader.InitialBalance, brl(-7.0));
 }
 
 TEST(OFXReaderFile, ProcessReadsTheFileGivenInOFXFile)
@@ -337,7 +338,7 @@ TEST(OFXReaderFile, ProcessReadsTheFileGivenInOFXFile)
     EXPECT_TRUE(result.ofxFound);
     EXPECT_FALSE(result.failed());
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_DOUBLE_EQ(reader.Get(0).Value, -5.0);
+    EXPECT_EQ(reader.Get(0).Value, brl(-5.0));
 }
 
 TEST(OFXReaderEncoding, Utf8BytesWinOverTheHeaderOtherwiseTheHeaderChooses)
