@@ -32,11 +32,13 @@ namespace {
 const QColor kEditableColumn(255, 255, 128);
 const QColor kNavy(0, 0, 128);
 
-// "###,###,##0.00" with Brazilian separators.
-QString money(double value)
+// "###,###,##0.00" with Brazilian separators, from the exact cents.
+QString money(Money value)
 {
     static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    return brazil.toString(value, 'f', 2);
+    const qint64 cents = value.cents() < 0 ? -value.cents() : value.cents();
+    return (value.cents() < 0 ? QStringLiteral("-") : QString()) + brazil.toString(cents / 100)
+        + brazil.decimalPoint() + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
 QLabel *valueLabel(QWidget *parent, const char *name)

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "src/host/DataBaseName.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/ImportAccount.h"
 #include "src/import/ui/TF_ExtratoBancarioImportacaoExtrato.h"
 #include "src/import/ui/TF_ExtratoBancarioImportar.h"
@@ -111,15 +112,17 @@ protected:
                 logica.AbreMovimento(aba);
                 for (const import::ReviewEntry &e : logica.movimento())
                     seen.entries << entry(logica.abas().at(aba).toString("dd/MM/yyyy"), e.historico.value_or(QString()),
-                                          e.numeroDocumento.value_or(QString()), e.descTipo, e.valor, e.inconsistencia);
+                                          e.numeroDocumento.value_or(QString()), e.descTipo, e.valor.toDouble(), e.inconsistencia);
             }
             for (const import::Inconsistency &i : logica.inconsistencias())
                 seen.inconsistencies << QStringList{i.tipo, i.erro, i.solucao}.join('|');
             review.B_Sair->click();
         });
-        // What no handler of the dialog catches reaches the error form.
-        ui::UnhandledExceptions::setHandler(
-            [&seen](const std::exception &error) { seen.messages << "failure: " + QString::fromUtf8(error.what()).trimmed(); });
+        // What no handler of the dialog catches reaches the error form,
+        // which shows the server's text for it.
+        ui::UnhandledExceptions::setHandler([this, &seen](const std::exception &error) {
+            seen.messages << "error: " + host::mensagemErro(database, QString::fromUtf8(error.what()));
+        });
         window.SpeedButton2->click();
         ui::UnhandledExceptions::setHandler({});
         for (const auto &m : dialogs.messages())
