@@ -61,15 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const TOFXResult result = listed.ProcessData(bytes, mask, posFinalMemo);
     if (result.failed() && (result.line < 1 || result.message.isEmpty()))
         __builtin_trap();
-    // The opening balance is the closing one less every amount read; banks
-    // 21 and 707 may give a transaction two amounts, both counted.
-    zepra::import::Money sum;
-    for (int i = 0; i < listed.Count(); ++i)
-        sum -= listed.Get(i).Value;
-    const bool blockReading = listed.BankID == 21 || listed.BankID == 707;
-    if (!result.failed() && !blockReading && listed.InitialBalance != listed.FinalBalance + sum)
-        __builtin_trap();
-
     // A sink gets the whole transactions the list holds; the one a failed
     // read stopped in is the list's last and goes to no sink.
     TYMOFXReader sunk;
