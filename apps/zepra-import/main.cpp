@@ -200,6 +200,9 @@ struct Report {
     QList<Inconsistency> inconsistencies;
     std::vector<RecordedStatement> statements;
     bool recordingAsked = false;
+    // What the file states of its balances: its last statement (CNAB 240
+    // lot), whose values are staged; every mismatch has its message.
+    std::optional<StatedBalances> balances;
 };
 
 QString kindName(ImportMessage::Kind kind)
@@ -255,13 +258,20 @@ QJsonObject toJson(const Report &report)
     QJsonArray statements;
     for (const RecordedStatement &s : report.statements)
         statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
-    return QJsonObject{{"messages", messages},
-                       {"days", days},
-                       {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito.toDouble()},
-                                              {"credito", report.totals.totalCredito.toDouble()}}},
-                       {"inconsistencies", inconsistencies},
-                       {"statements", statements}};
+    QJsonObject json{{"messages", messages},
+                     {"days", days},
+                     {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
+                                            {"debito", report.totals.totalDebito.toDouble()},
+                                            {"credito", report.totals.totalCredito.toDouble()}}},
+                     {"inconsistencies", inconsistencies},
+                     {"statements", statements}};
+    if (report.balances)
+        json.insert(QStringLiteral("balances"), QJsonObject{{"opening", report.balances->opening.toDouble()},
+                                                           {"closing", report.balances->closing.toDouble()},
+                                                           {"credits", report.balances->credits.toDouble()},
+                                                           {"debits", report.balances->debits.toDouble()},
+                                                           {"reconciles", report.balances->reconciles()}});
+    return json;
 }
 
 void printText(QTextStream &out, const Report &report)
@@ -280,6 +290,12 @@ void printText(QTextStream &out, const Report &report)
     if (!report.days.isEmpty())
         out << "\nTotais: " << report.totals.qtdeLancamento << " lançamentos, débito "
             << money(report.totals.totalDebito) << ", crédito " << money(report.totals.totalCredito) << "\n";
+    if (report.balances) {
+        const StatedBalances &b = *report.balances;
+        out << "\nSaldos do arquivo: inicial " << money(b.opening) << ", créditos " << money(b.credits)
+            << ", débitos " << money(b.debits) << ", final " << money(b.closing)
+            << (b.reconciles() ? " (conferem)" : " (não conferem)") << "\n";
+    }
     if (!report.inconsistencies.isEmpty()) {
         out << "\nInconsistências:\n";
         for (const Inconsistency &i : report.inconsistencies)
@@ -380,6 +396,8 @@ int runImport(db::Database &database, const Options &options, Report &report)
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
     report.messages.append(run.messages);
+    if (!run.balances.isEmpty())
+        report.balances = run.balances.last();
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         return StoppedWithMessage;
 
