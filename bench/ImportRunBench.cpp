@@ -157,6 +157,7 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         throw std::runtime_error("the run stopped: " + messagesOf(run.messages).toStdString());
     const DemoAccount account = demoAccount(layout);
+    const QByteArray staged = run.fileBytes;
     ImportReview review(*database, account.bankCodeText, account.sequencialContaCorrente);
     review.takeOver(std::move(run));
     if (!review.canRecord())
@@ -166,7 +167,7 @@ WholeRun wholeRun(const QString &connectionName, FileLayout layout, const QStrin
                                      .toStdString());
     result.runSeconds = timer.nsecsElapsed() / 1e9;
     timer.restart();
-    ImportRecording recording(*database, path);
+    ImportRecording recording(*database, staged);
     const RecordingResult recorded = recording.B_GravaClick();
     result.recordSeconds = timer.nsecsElapsed() / 1e9;
     if (!recorded.recorded())
@@ -235,7 +236,7 @@ std::vector<FloorRow> floorRows(FileLayout layout, const QByteArray &bytes)
         for (int i = 0; i < reader.Count(); ++i) {
             const TOFXItem &item = reader.Get(i);
             rows.push_back({1, 1234, QStringLiteral("5"), 12345, QStringLiteral("6"), item.MovDate,
-                            std::abs(item.Value), item.Value < 0 ? QStringLiteral("D") : QStringLiteral("C"),
+                            item.Value.abs().toDouble(), item.Value < Money() ? QStringLiteral("D") : QStringLiteral("C"),
                             item.Desc.trimmed().toUpper(), item.Document});
         }
         return rows;
@@ -248,7 +249,7 @@ std::vector<FloorRow> floorRows(FileLayout layout, const QByteArray &bytes)
     rows.reserve(read.statement.entries.size());
     for (const StatementEntry &e : read.statement.entries)
         rows.push_back({e.banco, e.agencia.value_or(0), orNull(e.digitoAgencia), e.conta, orNull(e.digitoConta), e.dataLancamento,
-                        e.valor, e.tipo, orNull(e.historico), orNull(e.numeroDocumento)});
+                        e.valor.toDouble(), e.tipo, orNull(e.historico), orNull(e.numeroDocumento)});
     return rows;
 }
 
@@ -445,7 +446,7 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
                 row.conta = r.conta;
                 row.digitoConta = r.digitoConta.isNull() ? std::nullopt : std::optional(r.digitoConta.toString());
                 row.dataLancamento = r.day;
-                row.valor = r.valor;
+                row.valor = Money::fromDouble(r.valor).value_or(Money());
                 row.tipo = r.tipo;
                 row.historico = r.historico.isNull() ? std::nullopt : std::optional(r.historico.toString());
                 row.numeroDocumento = r.documento.isNull() ? std::nullopt : std::optional(r.documento.toString());

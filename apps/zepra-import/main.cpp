@@ -5,23 +5,25 @@
 //
 //   zepra-import [--data DIR | --pg CONNINFO] --account ID --layout febraban|ofx|txt
 //                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
-//                [--record] [--json] FILE
+//                [--record] [--json] [--max-file-mb N] FILE
 //
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
 
+#include "MoneyJson.h"
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
 #include "src/host/ErrorTranslation.h"
-#include "src/import/FebrabanImport.h"
+#include "src/import/HistoryEditMatching.h"
+#include "src/import/ImportAccount.h"
+#include "src/import/ImportFormatChoice.h"
+#include "src/import/ImportProgress.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/ImportTransaction.h"
-#include "src/import/OfxImport.h"
-#include "src/import/TxtImport.h"
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -37,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -74,13 +77,14 @@ struct Options {
     QList<HistoryEditArgs> edits;
     bool record = false;
     bool json = false;
+    qint64 maxFileBytes = import::kDefaultMaxImportFileBytes;
     QString file;
 };
 
 const char *const kUsage =
     "uso: zepra-import [--data PASTA | --pg CONNINFO] --account ID --layout febraban|ofx|txt\n"
     "                  [--from DD/MM/AAAA --to DD/MM/AAAA] [--history-edit DIA DOC ANTIGO NOVO]...\n"
-    "                  [--record] [--json] ARQUIVO\n";
+    "                  [--record] [--json] [--max-file-mb N] ARQUIVO\n";
 
 QDate parseDay(const QString &text)
 {
@@ -136,6 +140,12 @@ Options parse(const QStringList &args)
             options.record = true;
         } else if (arg == QLatin1String("--json")) {
             options.json = true;
+        } else if (arg == QLatin1String("--max-file-mb")) {
+            bool ok = false;
+            const qint64 megabytes = value(i).first().toLongLong(&ok);
+            if (!ok || megabytes <= 0)
+                throw UsageError("--max-file-mb espera um número inteiro de megabytes maior que zero.");
+            options.maxFileBytes = megabytes * 1024 * 1024;
         } else if (arg.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(arg).toStdString());
         } else if (options.file.isEmpty()) {
@@ -182,40 +192,6 @@ db::ConnectionSettings connectionSettings(const Options &options)
     return settings;
 }
 
-// The account as the statement list shows it (Q_Conta): active accounts only.
-struct Account {
-    double sequencialAgencia = 0;
-    QString bankCodeText;
-};
-
-std::optional<Account> findAccount(db::Database &database, double sequencialContaCorrente)
-{
-    std::optional<Account> account;
-    db::forEachRow(database,
-                   QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
-                                  "  FROM zepra_fin.conta_corrente c\n"
-                                  "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
-                                  " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
-                                  "   AND c.ativa = 'S'"),
-                   {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
-                       account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
-                   });
-    return account;
-}
-
-std::unique_ptr<ImportFormat> formatFor(db::Database &database, ImportLayout layout, const QString &bankCodeText)
-{
-    switch (layout) {
-    case ImportLayout::PadraoFebraban:
-        return std::make_unique<FebrabanImport>(FebrabanImport::forBank(bankCodeText));
-    case ImportLayout::TXT:
-        return std::make_unique<TxtImport>();
-    case ImportLayout::OFX:
-        return std::make_unique<OfxImport>(database);
-    }
-    return nullptr;
-}
-
 // Everything the run shows, gathered before it is printed.
 struct Report {
     QList<ImportMessage> messages;
@@ -224,6 +200,9 @@ struct Report {
     QList<Inconsistency> inconsistencies;
     std::vector<RecordedStatement> statements;
     bool recordingAsked = false;
+    // What the file states of its balances: its last statement (CNAB 240
+    // lot), whose values are staged; every mismatch has its message.
+    std::optional<StatedBalances> balances;
 };
 
 QString kindName(ImportMessage::Kind kind)
@@ -252,6 +231,11 @@ QString kindLabel(ImportMessage::Kind kind)
     return QStringLiteral("Informação");
 }
 
+// The keys whose numbers are amounts.
+const QSet<QString> kMoneyKeys = {QStringLiteral("valor"), QStringLiteral("debito"), QStringLiteral("credito"),
+                                  QStringLiteral("opening"), QStringLiteral("closing"), QStringLiteral("credits"),
+                                  QStringLiteral("debits")};
+
 QJsonObject toJson(const Report &report)
 {
     QJsonArray messages;
@@ -269,7 +253,7 @@ QJsonObject toJson(const Report &report)
             list.append(QJsonObject{{"historico", e.historico ? QJsonValue(*e.historico) : QJsonValue()},
                                     {"numero_documento", e.numeroDocumento ? QJsonValue(*e.numeroDocumento) : QJsonValue()},
                                     {"desc_tipo", e.descTipo},
-                                    {"valor", e.valor},
+                                    {"valor", e.valor.toDouble()},
                                     {"inconsistencia", e.inconsistencia}});
         days.append(QJsonObject{{"day", dayText(day)}, {"entries", list}});
     }
@@ -279,20 +263,26 @@ QJsonObject toJson(const Report &report)
     QJsonArray statements;
     for (const RecordedStatement &s : report.statements)
         statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
-    return QJsonObject{{"messages", messages},
-                       {"days", days},
-                       {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito},
-                                              {"credito", report.totals.totalCredito}}},
-                       {"inconsistencies", inconsistencies},
-                       {"statements", statements}};
+    QJsonObject json{{"messages", messages},
+                     {"days", days},
+                     {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
+                                            {"debito", report.totals.totalDebito.toDouble()},
+                                            {"credito", report.totals.totalCredito.toDouble()}}},
+                     {"inconsistencies", inconsistencies},
+                     {"statements", statements}};
+    if (report.balances)
+        json.insert(QStringLiteral("balances"), QJsonObject{{"opening", report.balances->opening.toDouble()},
+                                                           {"closing", report.balances->closing.toDouble()},
+                                                           {"credits", report.balances->credits.toDouble()},
+                                                           {"debits", report.balances->debits.toDouble()},
+                                                           {"reconciles", report.balances->reconciles()}});
+    return json;
 }
 
 void printText(QTextStream &out, const Report &report)
 {
     // "###,###,##0.00" with the ERP's Brazilian separators.
-    const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
-    auto money = [&brazil](double value) { return brazil.toString(value, 'f', 2); };
+    auto money = [](const Money &value) { return value.format(u'.', u','); };
     for (const ImportMessage &message : report.messages)
         out << kindLabel(message.kind) << ": " << QString(message.text).replace(QLatin1Char('\n'), QStringLiteral("\n  "))
             << "\n";
@@ -305,6 +295,12 @@ void printText(QTextStream &out, const Report &report)
     if (!report.days.isEmpty())
         out << "\nTotais: " << report.totals.qtdeLancamento << " lançamentos, débito "
             << money(report.totals.totalDebito) << ", crédito " << money(report.totals.totalCredito) << "\n";
+    if (report.balances) {
+        const StatedBalances &b = *report.balances;
+        out << "\nSaldos do arquivo: inicial " << money(b.opening) << ", créditos " << money(b.credits)
+            << ", débitos " << money(b.debits) << ", final " << money(b.closing)
+            << (b.reconciles() ? " (conferem)" : " (não conferem)") << "\n";
+    }
     if (!report.inconsistencies.isEmpty()) {
         out << "\nInconsistências:\n";
         for (const Inconsistency &i : report.inconsistencies)
@@ -326,39 +322,51 @@ void fillReview(Report &report, ImportReview &review)
     report.inconsistencies = review.inconsistencies();
 }
 
-// The corrections typed on the review's grid: each applies to the rows of
-// its day with that document and history, per account and bank.
-void applyEdit(ImportReview &review, const HistoryEditArgs &args)
-{
-    const std::optional<QString> document =
-        args.document.isEmpty() ? std::nullopt : std::optional<QString>(args.document);
-    QList<QPair<double, double>> done;
-    for (const ReviewEntry &entry : review.AbreMovimento(args.day)) {
-        if (entry.numeroDocumento != document || entry.historico.value_or(QString()) != args.oldText)
-            continue;
-        const QPair<double, double> key{entry.conta, entry.banco};
-        if (done.contains(key))
-            continue;
-        done.append(key);
-        review.applyHistoryEdit({args.day, document, entry.historico, entry.conta, entry.banco, args.newText});
-        if (review.validationMessage())
-            return;
+// Prints how far the run got on one line of a terminal; nothing when
+// standard error is a file or a pipe.
+class TerminalProgress final : public ImportProgress {
+public:
+    static bool wanted() { return isatty(fileno(stderr)) != 0; }
+
+    bool advance(Step step, qint64 done, qint64 total) override
+    {
+        QString line = stepText(step);
+        if (total > 0)
+            line += QStringLiteral(" %1 de %2").arg(done).arg(total);
+        else if (done > 0)
+            line += QStringLiteral(" %1").arg(done);
+        std::fprintf(stderr, "\r%-60s", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_shown = true;
+        return true;
     }
-    if (done.isEmpty())
-        throw UsageError(QStringLiteral("Nenhum lançamento do dia %1 com o documento \"%2\" e o histórico \"%3\".")
-                             .arg(dayText(args.day), args.document, args.oldText)
-                             .toStdString());
+
+    ~TerminalProgress() override
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r%-60s\r", "");
+    }
+
+private:
+    bool m_shown = false;
+};
+
+// The server's text for a database failure; the raw text only when even
+// the translation cannot be had.
+QString userText(db::Database &database, const db::DbError &error)
+{
+    try {
+        const QString text = host::mensagemErro(database, error.message());
+        if (!text.trimmed().isEmpty())
+            return text;
+    } catch (const std::exception &) {
+    }
+    return error.message();
 }
 
 ImportMessage failureMessage(db::Database &database, const db::DbError &error)
 {
-    ImportMessage message = ImportMessage::error(error.message());
-    try {
-        message.text = host::mensagemErro(database, error.message());
-    } catch (const db::DbError &) {
-        message.text = QStringLiteral("Não foi possível concluir a importação. Verifique a conexão com o banco de "
-                                      "dados e tente novamente.");
-    }
+    ImportMessage message = ImportMessage::error(userText(database, error));
     if (message.text != error.message())
         message.detail = error.message();
     return message;
@@ -366,18 +374,23 @@ ImportMessage failureMessage(db::Database &database, const db::DbError &error)
 
 int runImport(db::Database &database, const Options &options, Report &report)
 {
-    const std::optional<Account> account = findAccount(database, options.account);
+    const std::optional<ImportAccount> account = ImportAccount::find(database, options.account);
     if (!account) {
-        report.messages.append(ImportMessage::error(QStringLiteral("Conta não encontrada! Por favor, verifique!")));
+        report.messages.append(ImportAccount::notFoundMessage());
         return StoppedWithMessage;
     }
+    std::optional<TerminalProgress> progress;
+    if (TerminalProgress::wanted())
+        progress.emplace();
 
     ImportRunContext context;
     context.Sequencial_Conta_Corrente = options.account;
-    context.sequencial_agencia = account->sequencialAgencia;
+    context.sequencial_agencia = account->sequencial_agencia;
     context.bankCodeText = account->bankCodeText;
     context.layout = options.layout;
     context.filePath = options.file;
+    context.maxFileBytes = options.maxFileBytes;
+    context.progress = progress ? &*progress : nullptr;
     if (options.from.isValid()) {
         context.periodOption = PeriodOption::SomentePeriodo;
         context.initialDate = options.from;
@@ -387,17 +400,28 @@ int runImport(db::Database &database, const Options &options, Report &report)
         report.messages.append(*refused);
         return StoppedWithMessage;
     }
+    // Read once: the readers and the recording get these same bytes.
+    if (const std::optional<ImportMessage> unreadable = context.readFile()) {
+        report.messages.append(*unreadable);
+        return StoppedWithMessage;
+    }
 
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
     report.messages.append(run.messages);
+    if (!run.balances.isEmpty())
+        report.balances = run.balances.last();
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         return StoppedWithMessage;
 
     ImportReview review(database, account->bankCodeText, options.account);
     review.takeOver(std::move(run));
     for (const HistoryEditArgs &edit : options.edits) {
-        applyEdit(review, edit);
+        const QList<HistoryEdit> edits =
+            historyEditsFor(review.AbreMovimento(edit.day), edit.document, edit.oldText, edit.newText);
+        if (edits.isEmpty())
+            throw UsageError(noMatchingEntryMessage(edit.day, edit.document, edit.oldText).text.toStdString());
+        review.applyHistoryEdits(edits);
         if (review.validationMessage()) {
             report.messages.append(*review.validationMessage());
             fillReview(report, review);
@@ -407,7 +431,8 @@ int runImport(db::Database &database, const Options &options, Report &report)
     }
     fillReview(report, review);
 
-    ImportRecording recording(database, options.file);
+    ImportRecording recording(database, context.fileBytes);
+    recording.setProgress(context.progress);
     report.recordingAsked = options.record;
     RecordingResult result;
     if (options.record) {
@@ -458,26 +483,22 @@ int main(int argc, char **argv)
         db::Database database(host::kDataBase);
         database.attach(kConnectionName);
         try {
+            // Nothing the run leaves open outlives it, whatever stops it.
+            TransactionGuard guard(database);
             status = runImport(database, options, report);
         } catch (const db::DbError &error) {
-            // The user reads the server's translation; the engine's text goes
-            // only into the JSON's detail.
-            DesfazTransacao(database);
-            const ImportMessage failure = failureMessage(database, error);
-            report.messages.append(failure);
-            err << failure.text << "\n";
-            status = Unexpected;
-        } catch (...) {
-            DesfazTransacao(database);
-            database.detach();
-            throw;
+            // What the database refused reaches the user as the server's
+            // text for it, like the error form shows it: the run stopped.
+            // The engine's own text goes only into the JSON's detail.
+            report.messages.append(failureMessage(database, error));
+            status = StoppedWithMessage;
         }
-        DesfazTransacao(database);
         database.detach();
     } catch (const db::DbError &error) {
-        err << error.message() << "\n";
-        db::closeConnection(kConnectionName);
-        return Unexpected;
+        // No session to translate with: the database could not be reached.
+        report.messages.append(ImportMessage::error(
+            QStringLiteral("Não foi possível acessar o banco de dados: %1").arg(error.message())));
+        status = StoppedWithMessage;
     } catch (const std::exception &error) {
         err << QString::fromUtf8(error.what()) << "\n";
         db::closeConnection(kConnectionName);
@@ -487,7 +508,7 @@ int main(int argc, char **argv)
 
     QTextStream out(stdout);
     if (options.json)
-        out << QJsonDocument(toJson(report)).toJson(QJsonDocument::Indented);
+        out << QString::fromUtf8(moneyJson(toJson(report), kMoneyKeys));
     else
         printText(out, report);
     return status;

@@ -2,8 +2,6 @@
 
 #include "src/import/readers/FixedWidthTokenizer.h"
 
-#include <cmath>
-
 // What every read must give, whatever the bytes: a refusal that says where,
 // or entries in file order with a day and an amount that can be staged.
 inline void checkFixedWidthRead(const zepra::import::FixedWidthReadResult &result)
@@ -14,13 +12,21 @@ inline void checkFixedWidthRead(const zepra::import::FixedWidthReadResult &resul
         return;
     }
     const auto &statement = result.statement;
-    if (!std::isfinite(statement.saldoInicial) || !(statement.totalDebito >= 0) || !(statement.totalCredito >= 0))
+    const zepra::import::Money zero;
+    if (statement.totalDebito < zero || statement.totalCredito < zero)
         __builtin_trap();
     int previousLine = 0;
     for (const auto &entry : statement.entries) {
-        if (entry.line <= previousLine || !entry.dataLancamento.isValid() || !(entry.valor >= 0)
-            || !std::isfinite(entry.valor) || entry.tipo.size() != 1)
+        if (entry.line <= previousLine || !entry.dataLancamento.isValid() || entry.valor < zero
+            || entry.tipo.size() != 1)
             __builtin_trap();
         previousLine = entry.line;
+    }
+    // Each stated balance names the record that closes it, in file order.
+    int previousBalance = 0;
+    for (const auto &balances : statement.balances) {
+        if (balances.line <= previousBalance || balances.credits < zero || balances.debits < zero)
+            __builtin_trap();
+        previousBalance = balances.line;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/import/readers/Money.h"
+
 #include <QDate>
 #include <QString>
 #include <functional>
@@ -20,15 +22,15 @@ struct ClassifiedRow {
     double banco = 0;
     std::optional<QString> agencia; // "1234-5": code and digit
     std::optional<QString> conta;   // "12345-6"
-    double saldoInicial = 0;
-    double totalDebito = 0;
-    double totalCredito = 0;
+    Money saldoInicial;
+    Money totalDebito;
+    Money totalCredito;
     std::optional<QString> digitoConta;
     double numeroConta = 0;
     std::optional<double> sequencialAgencia; // null: no such agency in the registry
     QDate dataLancamento;
     std::optional<QString> numeroDocumento;
-    double valor = 0;
+    Money valor;
     QString tipo;     // "C" or "D"
     QString descTipo; // "Crédito", "Débito"
     std::optional<QString> historico; // upper case

@@ -1,8 +1,7 @@
 #include "FixedWidthImport.h"
 
-#include "src/import/readers/TextDecoding.h"
+#include "StagingLimits.h"
 
-#include <QFile>
 #include <utility>
 
 namespace zepra::import {
@@ -19,17 +18,16 @@ ValidationTexts FixedWidthImport::validationTexts(const ImportRunContext &contex
     return texts;
 }
 
-std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext &context, const ImportPeriod &)
+std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext &context, const ImportPeriod &period)
 {
     m_statement = FixedWidthStatement();
     m_readError.reset();
-    m_file.clear();
-    QFile file(context.filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return ImportMessage::error(
-            QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(context.filePath, file.errorString()));
-    QByteArray bytes = readWholeFile(file);
-    FixedWidthReadResult read = this->read(bytes, [](const StatementEntry &) {});
+    // The first entry of the period too large for its column.
+    std::optional<ImportMessage> oversized;
+    FixedWidthReadResult read = this->read(context.fileBytes, [&](const StatementEntry &entry) {
+        if (!oversized && period.contains(entry.dataLancamento))
+            oversized = StagingLimits::checkEntry(entry);
+    });
     if (read.error) {
         // The structure message is the ERP's; a value that does not convert
         // is refused here too, with its line and field, before the staging
@@ -37,20 +35,26 @@ std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext 
         m_readError = read.error;
         return ImportMessage::error(read.error->message);
     }
+    if (oversized)
+        return oversized;
+    StagingRow fileValues;
+    fileValues.saldoInicial = read.statement.saldoInicial;
+    fileValues.totalDebito = read.statement.totalDebito;
+    fileValues.totalCredito = read.statement.totalCredito;
+    if (auto tooLarge = StagingLimits::checkFileValues(fileValues, read.statement.saldoInicialLine,
+                                                       read.statement.totalsLine))
+        return tooLarge;
     m_statement = std::move(read.statement);
-    m_file = std::move(bytes);
     return std::nullopt;
 }
 
-void FixedWidthImport::secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage)
+void FixedWidthImport::secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage)
 {
-    // The bytes go when the entries are staged.
-    const QByteArray bytes = std::exchange(m_file, QByteArray());
     StagingRow row;
     row.saldoInicial = m_statement.saldoInicial;
     row.totalDebito = m_statement.totalDebito;
     row.totalCredito = m_statement.totalCredito;
-    const FixedWidthReadResult read = this->read(bytes, [&](const StatementEntry &entry) {
+    const FixedWidthReadResult read = this->read(context.fileBytes, [&](const StatementEntry &entry) {
         if (!period.contains(entry.dataLancamento))
             return;
         // The file values stay; only the entry part changes.

@@ -5,16 +5,14 @@
 
 #include "src/import/readers/FixedWidthTokenizer.h"
 
-#include <QByteArray>
 #include <QByteArrayView>
 
 namespace zepra::import {
 
 // The importers of the fixed-width layouts (CNAB 240 and TXT) over their
-// pure readers: the first pass reads the whole file (structure check and
-// file values) keeping no entry, the second reads it again and hands over
-// the entries of the period as they are read. Only the file's bytes are
-// held between the two.
+// pure readers: the first pass reads the run's bytes (structure check and
+// file values) keeping no entry, the second reads them again and hands over
+// the entries of the period as they are read.
 class FixedWidthImport : public ImportFormat {
 public:
     QString sqlTag() const override { return rules().sqlTag; }
@@ -24,6 +22,8 @@ public:
     std::optional<ImportMessage> firstPass(const ImportRunContext &context, const ImportPeriod &period) override;
     void secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage) override;
 
+    QList<StatedBalances> statedBalances() const override { return m_statement.balances; }
+
     // Where the last first pass stopped, for diagnostics (line and field).
     const std::optional<ReadError> &readError() const { return m_readError; }
 
@@ -32,7 +32,6 @@ protected:
     virtual FixedWidthReadResult read(QByteArrayView bytes, const EntrySink &onEntry) const = 0;
 
 private:
-    QByteArray m_file;               // from the first pass to the second
     FixedWidthStatement m_statement; // the file values; no entries
     std::optional<ReadError> m_readError;
 };

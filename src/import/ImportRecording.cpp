@@ -13,12 +13,10 @@
 
 #include "src/host/DatabaseRoutines.h"
 #include "src/host/ErrorTranslation.h"
-#include "src/import/readers/TextDecoding.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
 
-#include <QFile>
 #include <QSqlRecord>
 #include <algorithm>
 #include <exception>
@@ -26,8 +24,8 @@
 
 namespace zepra::import {
 
-ImportRecording::ImportRecording(db::Database &database, QString filePath)
-    : m_database(database), m_filePath(std::move(filePath))
+ImportRecording::ImportRecording(db::Database &database, QByteArray fileBytes)
+    : m_database(database), m_file(std::move(fileBytes))
 {
 }
 
@@ -141,6 +139,8 @@ RecordingResult ImportRecording::Grava()
     m_fileStatement.reset();
     m_idExtratoBancario = 0;
     m_conciliado = false;
+    // Whatever stops the writing rolls the whole recording back.
+    TransactionGuard guard(m_database);
     try {
         if (!m_database.inTransaction())
             m_database.startTransaction();
@@ -156,6 +156,7 @@ RecordingResult ImportRecording::Grava()
             result.messages.append(*taken);
             return result;
         }
+        ProgressTicker written(m_progress, ImportProgress::Step::Recording, m_progress ? ClassifiedRows(m_database).count() : 0);
         m_sequencialContaCorrente = 0;
         m_dataMovimento = QDate(1, 1, 1);
         for (const StatementGroup &group : groups) {
@@ -163,17 +164,18 @@ RecordingResult ImportRecording::Grava()
             m_dataMovimento = group.day;
             LocalizaExtrato(m_dataMovimento);
             GravaItens(group.dayValue, group.rows);
+            // A statement's items go at once: they count, and a stop is heard, per statement.
+            for (int i = 0; i < group.rows; ++i)
+                written.tick();
         }
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
-        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
         const QString text = userText(m_database, error.message());
         result.messages.append(cancelledMessage(text, text == error.message() ? QString() : error.message()));
         return result;
     } catch (const std::exception &error) {
-        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
         result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
         return result;
@@ -252,17 +254,6 @@ void ImportRecording::LocalizaExtrato(const QDate &day)
     m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, day, 0, false, m_conciliado});
 }
 
-const QByteArray &ImportRecording::fileContent()
-{
-    if (!m_file) {
-        QFile file(m_filePath);
-        if (!file.open(QIODevice::ReadOnly))
-            throw db::DbError(QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(m_filePath, file.errorString()));
-        m_file = readWholeFile(file);
-    }
-    return *m_file;
-}
-
 void ImportRecording::GravaExtrato()
 {
     m_idExtratoBancario = host::ProximoSequencial(m_database, QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO"));
@@ -284,7 +275,7 @@ void ImportRecording::GravaExtrato()
         db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
                                                                 "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
                                                                 " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
-        attach.setParam(QStringLiteral("ARQUIVO"), fileContent());
+        attach.setParam(QStringLiteral("ARQUIVO"), m_file);
         attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
         attach.exec();
         m_fileStatement = m_idExtratoBancario;

@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -52,9 +53,13 @@ struct RecordingResult {
 // database given, the host's shared connection in the plug-in.
 class ImportRecording {
 public:
-    // filePath: the file of the run, stored in every statement created.
-    ImportRecording(db::Database &database, QString filePath);
+    // fileBytes: the bytes the run staged (ImportRunResult::fileBytes,
+    // ImportRunContext::fileBytes), stored in every statement created.
+    ImportRecording(db::Database &database, QByteArray fileBytes);
     ~ImportRecording();
+
+    // Told every few items; a stop cancels the recording, rolled back.
+    void setProgress(ImportProgress *progress) { m_progress = progress; }
 
     // The whole recording: the reconciled days, the statements that already
     // exist for a staged day, the inconsistencies, then Grava.
@@ -83,11 +88,10 @@ private:
     // Holds the accounts for this recording and looks for their statements
     // again: a message when someone recorded meanwhile.
     std::optional<ImportMessage> lockAccounts(const std::vector<StatementGroup> &groups);
-    const QByteArray &fileContent();
 
     db::Database &m_database;
-    QString m_filePath;
-    std::optional<QByteArray> m_file;
+    ImportProgress *m_progress = nullptr;
+    QByteArray m_file;
     std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every statement
     std::optional<double> m_fileStatement;               // the statement the file was written to first
 

@@ -1,5 +1,7 @@
 #include "ImportReview.h"
 
+#include <cmath>
+
 #include "ExistingStatement.h"
 #include "ImportRun.h"
 #include "ImportSql.h"
@@ -95,7 +97,7 @@ std::vector<ReviewEntry> ImportReview::AbreMovimento(const QDate &day)
         entry.conta = numberOf(q.value(1)).value_or(0);
         entry.digitoConta = textOf(q.value(2));
         entry.dataLancamento = dayOf(q.value(3));
-        entry.valor = numberOf(q.value(4)).value_or(0);
+        entry.valor = Money::fromVariant(q.value(4)).value_or(Money());
         entry.tipo = q.value(5).toString();
         entry.descTipo = q.value(6).toString();
         entry.historico = textOf(q.value(7));
@@ -108,18 +110,30 @@ std::vector<ReviewEntry> ImportReview::AbreMovimento(const QDate &day)
 
 QString ImportReview::totalSql()
 {
-    return QStringLiteral("SELECT SUM(CASE WHEN t.tipo = 'D' THEN t.valor END) total_debito,\n"
-                          "       SUM(CASE WHEN t.tipo = 'C' THEN t.valor END) total_credito,\n"
+    // In whole cents: every term is a whole number, so the sums are exact
+    // on both engines, whatever type the column has.
+    return QStringLiteral("SELECT SUM(CASE WHEN t.tipo = 'D' THEN ROUND(t.valor * 100) END) total_debito,\n"
+                          "       SUM(CASE WHEN t.tipo = 'C' THEN ROUND(t.valor * 100) END) total_credito,\n"
                           "       COUNT(*) qtde_lancamento\n"
                           "  FROM zepra_fin.temp_extrato_bancario t");
 }
+
+namespace {
+
+// A sum of whole cents as the engine gives it; null (no row) is zero.
+Money centsOf(const QVariant &value)
+{
+    return Money::fromCents(value.isNull() ? 0 : std::llround(value.toDouble()));
+}
+
+} // namespace
 
 ReviewTotals ImportReview::totals()
 {
     ReviewTotals totals;
     db::forEachRow(m_database, totalSql(), {}, [&totals](const QSqlQuery &q) {
-        totals.totalDebito = numberOf(q.value(0)).value_or(0);
-        totals.totalCredito = numberOf(q.value(1)).value_or(0);
+        totals.totalDebito = centsOf(q.value(0));
+        totals.totalCredito = centsOf(q.value(1));
         totals.qtdeLancamento = q.value(2).toInt();
     });
     return totals;
@@ -133,19 +147,27 @@ QString ImportReview::historyEditSql()
 
 int ImportReview::applyHistoryEdit(const HistoryEdit &edit)
 {
-    const QHash<QString, QVariant> params = editParams(edit);
+    return applyHistoryEdits({edit});
+}
+
+int ImportReview::applyHistoryEdits(const QList<HistoryEdit> &edits)
+{
     if (!m_database.inTransaction())
         m_database.startTransaction();
     int changed = 0;
     try {
-        db::forEachRow(m_database,
-                       QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario") + QLatin1String(kEditedRows),
-                       params, [&changed](const QSqlQuery &q) { changed = q.value(0).toInt(); });
         db::PreparedStatement update(m_database, historyEditSql());
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-            update.setParam(it.key(), it.value());
-        update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));
-        update.exec();
+        for (const HistoryEdit &edit : edits) {
+            const QHash<QString, QVariant> params = editParams(edit);
+            db::forEachRow(m_database,
+                           QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario")
+                               + QLatin1String(kEditedRows),
+                           params, [&changed](const QSqlQuery &q) { changed += q.value(0).toInt(); });
+            for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+                update.setParam(it.key(), it.value());
+            update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));
+            update.exec();
+        }
         // The commit also makes durable whatever the run left open.
         m_database.commit();
     } catch (...) {

@@ -4,6 +4,8 @@
 #include "ImportMessage.h"
 #include "Inconsistencies.h"
 
+#include "src/import/readers/Money.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -25,7 +27,7 @@ struct ReviewEntry {
     double conta = 0;
     std::optional<QString> digitoConta;
     QDate dataLancamento;
-    double valor = 0;
+    Money valor;
     QString tipo;
     QString descTipo;
     std::optional<QString> historico;
@@ -38,8 +40,8 @@ struct ReviewEntry {
 // Q_Total: over every staged entry.
 struct ReviewTotals {
     int qtdeLancamento = 0;
-    double totalDebito = 0;
-    double totalCredito = 0;
+    Money totalDebito;
+    Money totalCredito;
 };
 
 // A correction of the history text typed on a grid row: it applies to every
@@ -81,6 +83,9 @@ public:
     // and commits (on failure rolls back and lets the error go on), then
     // ValidaImportacao. Answers how many staged rows changed.
     int applyHistoryEdit(const HistoryEdit &edit);
+    // Several corrections (the grid's pending ones) in one commit, then one
+    // ValidaImportacao. Answers how many staged rows changed.
+    int applyHistoryEdits(const QList<HistoryEdit> &edits);
 
     // The validation after an edit, from a clean error table: the checks of
     // the run but the bank code, the reconciled days (which stop it with

@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 
+#include "BalanceCheck.h"
 #include "ExistingStatement.h"
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
@@ -65,20 +66,34 @@ ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome o
 
 ImportRunResult ImportRun::run(ImportFormat &format)
 {
+    // The file, read once; nothing is touched when it cannot be read.
+    if (!m_context.fileRead) {
+        if (const std::optional<ImportMessage> unreadable = m_context.readFile())
+            return stopped(*unreadable);
+    }
+
     // 1. The run's transaction, in place of whatever an earlier run left open;
     // before it, outside any transaction, what ended sessions left behind.
     DesfazTransacao(m_database);
     StagingTables::removeEndedSessions(m_database);
+    // Only the hand-over leaves it open, for the review to end.
     ReiniciaTransacao(m_database);
+    TransactionGuard guard(m_database);
 
     // 2. Period.
     const ImportPeriod period = ImportPeriod::of(m_context);
 
     // 3. First pass: the file's structure and its file-level values.
-    if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period)) {
-        DesfazTransacao(m_database);
+    if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period))
         return stopped(*refused);
-    }
+    // What the file states of its balances goes with every later outcome:
+    // a mismatch is told, and never stops the run.
+    const QList<StatedBalances> balances = format.statedBalances();
+    auto withBalances = [&balances](ImportRunResult result) {
+        result.balances = balances;
+        result.messages.append(BalanceCheck::messages(balances));
+        return result;
+    };
 
     StagingTables staging(m_database, format.sqlTag());
     ErrorRows errors(m_database, format.cutsErrorDocument() ? ErrorRows::DocumentRule::CutTo80AndTrim
@@ -87,31 +102,39 @@ ImportRunResult ImportRun::run(ImportFormat &format)
 
     // 4, 5. Clear both tables; one staging row per entry of the period.
     staging.clear();
-    format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
+    ProgressTicker staged(m_context.progress, ImportProgress::Step::Staging);
+    format.secondPass(m_context, period, [&staging, &staged](const StagingRow &row) {
+        staging.insert(row);
+        staged.tick();
+    });
     staging.flush();
+    staged.finish();
 
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
     ClassifiedRows classified(m_database);
+    const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
     result.classifiedCount = classified.classify();
     if (result.classifiedCount == 0) {
         const ImportMessage noData = format.noDataMessage(staging.insertedCount());
         endStoppedRun(m_database);
-        return stopped(noData);
+        return withBalances(stopped(noData));
     }
 
     // 7. Run account.
     result.runAccount = classified.first().value_or(ClassifiedRow()).sequencialContaCorrente;
 
     // 8, 9. Validation pass.
-    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors);
+    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors,
+             m_context.progress, result.classifiedCount);
 
     // 10. Formats that refuse reconciled days stop here.
     if (format.cancelsOnReconciledDays()) {
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
             endStoppedRun(m_database);
-            return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
+            return withBalances(
+                stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled));
         }
     }
 
@@ -124,12 +147,16 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     durability.settle(staging, errors, true);
     result.inconsistencies = Inconsistencies::list(m_database);
     result.outcome = ImportRunResult::Outcome::HandedOver;
-    return result;
+    result.fileBytes = m_context.fileBytes;
+    guard.release();
+    return withBalances(std::move(result));
 }
 
 void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors)
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress,
+                         qint64 rowCount)
 {
+    ProgressTicker checked(progress, ImportProgress::Step::Validating, rowCount);
     ReconciledDays reconciled(database);
     reconciled.clear();
     const Validation validation(texts, sequencialContaCorrente);
@@ -145,7 +172,9 @@ void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const Val
             errors.insert(error);
         if (days.isEmpty() || days.last() != row.dataLancamento)
             days.append(row.dataLancamento);
+        checked.tick();
     });
+    checked.finish();
     if (!any)
         return;
     // One lookup for the whole run instead of one per row; each day goes

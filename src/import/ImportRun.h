@@ -6,6 +6,9 @@
 #include "ImportRunContext.h"
 #include "Inconsistencies.h"
 
+#include "src/import/readers/StatedBalances.h"
+
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <optional>
@@ -36,6 +39,11 @@ struct ImportRunResult {
     // Every staged day, ascending (one review tab each).
     QList<QDate> stagedDays;
     QList<Inconsistency> inconsistencies;
+    // The balances the file states (one per CNAB 240 lot); every one that
+    // does not reconcile has its information message in `messages`.
+    QList<StatedBalances> balances;
+    // The bytes the rows were staged from: the recording stores these.
+    QByteArray fileBytes;
 
     bool closesDialog() const { return outcome == Outcome::Cancelled; }
 };
@@ -45,9 +53,10 @@ struct ImportRunResult {
 // format's second pass, classify, validate, reconciled days, the existing
 // statement of the last day, the inconsistency list, hand over.
 //
-// It runs on the database given (the host's shared connection). Database
-// failures are not caught: they leave as db::DbError with the transaction
-// open, for the next run to roll back.
+// It runs on the database given (the host's shared connection). The file is
+// read once, by the context (unless the caller read it already). Database
+// failures are not caught: they leave as db::DbError, and every exit but the
+// hand-over rolls back what the run left open.
 class ImportRun {
 public:
     ImportRun(db::Database &database, ImportRunContext context);
@@ -61,7 +70,8 @@ public:
     // classified row in their order, then lists the days of those rows that
     // hold a reconciled statement of the run account (the first row's).
     static void validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors);
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress = nullptr,
+                         qint64 rowCount = 0);
 
     // The run account's statement of the last staged day: when there is one,
     // writes its error row (naming the last classified row) and answers true.

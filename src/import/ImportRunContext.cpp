@@ -1,5 +1,7 @@
 #include "ImportRunContext.h"
 
+#include "ImportFile.h"
+
 #include <QFileInfo>
 
 namespace zepra::import {
@@ -15,7 +17,14 @@ std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
         return ImportMessage::error(QStringLiteral("É necessário informar um arquivo para ser importado !"));
     if (!QFileInfo(filePath).isFile())
         return ImportMessage::error(QStringLiteral("Arquivo Inexistente !"));
-    return std::nullopt;
+    return importFileSizeMessage(filePath, maxFileBytes);
+}
+
+std::optional<ImportMessage> ImportRunContext::readFile()
+{
+    std::optional<ImportMessage> refused = readImportFile(filePath, fileBytes);
+    fileRead = !refused;
+    return refused;
 }
 
 ImportPeriod ImportPeriod::of(const ImportRunContext &context)

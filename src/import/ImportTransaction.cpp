@@ -17,4 +17,16 @@ void ReiniciaTransacao(db::Database &database)
         database.startTransaction();
 }
 
+TransactionGuard::~TransactionGuard()
+{
+    if (!m_armed)
+        return;
+    // A destructor must not throw: a rollback that fails leaves nothing more
+    // to undo here, and the connection reports it on its next use.
+    try {
+        DesfazTransacao(m_database);
+    } catch (...) {
+    }
+}
+
 } // namespace zepra::import

@@ -1,6 +1,7 @@
 #include "OfxImport.h"
 
 #include "ImportSql.h"
+#include "StagingLimits.h"
 
 #include "src/host/TextRoutines.h"
 #include "src/platform/db/Database.h"
@@ -15,12 +16,6 @@
 namespace zepra::import {
 
 namespace {
-
-// Widths of the staging columns banco NUMERIC(5) and conta NUMERIC(17): a
-// file value beyond them is refused here, alike on both engines, instead of
-// by whichever engine enforces the column's precision.
-constexpr double kBancoLimit = 1e5;
-constexpr double kContaLimit = 1e17;
 
 // The day of a transaction without DTPOSTED: the zero date of the ERP's
 // platform, which lies within the whole-file period.
@@ -48,6 +43,32 @@ std::optional<QString> digitOrNull(const std::optional<QString> &digit)
 QDate dayOf(const TOFXItem &item)
 {
     return item.MovDate.isNull() ? kZeroDate : item.MovDate;
+}
+
+// The columns of a transaction's row that come from the transaction itself.
+void fillEntry(StagingRow &row, const TOFXItem &item)
+{
+    row.line = item.Line;
+    row.dataLancamento = dayOf(item);
+    row.valor = OfxImport::especie(item, true).valor.abs();
+    row.historico = host::TrimEspacos(item.Desc.toUpper());
+    QString documento = host::TrimEspacos(item.Document.left(80));
+    if (documento.isEmpty())
+        documento = host::TrimEspacos(item.ID);
+    row.numeroDocumento = documento;
+}
+
+// What fillEntry set, against the staging columns; the account is checked
+// once for the file.
+std::optional<ImportMessage> checkEntryTexts(const StagingRow &row)
+{
+    if (auto m = StagingLimits::checkMoney(row.line, QStringLiteral("valor"), row.valor))
+        return m;
+    if (auto m = StagingLimits::checkText(row.line, QStringLiteral("historico"), row.historico,
+                                          StagingLimits::kHistorico))
+        return m;
+    return StagingLimits::checkText(row.line, QStringLiteral("numero_documento"), row.numeroDocumento,
+                                    StagingLimits::kNumeroDocumento);
 }
 
 QString notANumber(const QString &accountId)
@@ -91,10 +112,10 @@ OfxImport::Especie OfxImport::especie(const TOFXItem &item, bool forWriting)
 {
     Especie e{item.MovType.left(3), item.Value};
     if (e.codigo == QLatin1String("OTH") || e.codigo == QLatin1String("XFE")) {
-        e.codigo = e.valor > 0 ? QStringLiteral("CRE") : QStringLiteral("DEB");
-        e.valor = std::fabs(e.valor);
+        e.codigo = e.valor > Money() ? QStringLiteral("CRE") : QStringLiteral("DEB");
+        e.valor = e.valor.abs();
     }
-    if (forWriting && e.codigo == QLatin1String("CHE") && e.valor > 0)
+    if (forWriting && e.codigo == QLatin1String("CHE") && e.valor > Money())
         e.codigo = QStringLiteral("CH");
     return e;
 }
@@ -184,7 +205,7 @@ std::optional<double> OfxImport::contaPreLookup(const QString &conta1, const QSt
 
 std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &context)
 {
-    const QString accountId = m_reader.AccountID;
+    const QString accountId = m_values.AccountID;
     const std::optional<AccountKey> key = splitAccountId(
         accountId, m_banco, [this](const QString &a, const QString &b) { return contaPreLookup(a, b); });
     if (!key)
@@ -252,10 +273,14 @@ std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &
                        m_account.conta = numberOf(row.value(3)).value_or(0);
                    });
 
-    if (std::fabs(m_account.conta) >= kContaLimit)
-        return ImportMessage::error(
-            QStringLiteral("A conta do arquivo OFX (ACCTID \"%1\") tem mais de 17 dígitos.").arg(accountId));
-    return std::nullopt;
+    // The account as the rows will carry it, after the mask and the rules.
+    StatementEntry staged;
+    staged.banco = m_banco;
+    staged.agencia = m_account.agencia;
+    staged.digitoAgencia = digitOrNull(m_account.digitoAgencia);
+    staged.conta = m_account.conta;
+    staged.digitoConta = digitOrNull(m_account.digitoConta);
+    return StagingLimits::checkAccount(m_values.AccountIDLine, staged);
 }
 
 std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
@@ -281,73 +306,73 @@ std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
 std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &context, const ImportPeriod &period)
 {
     m_tipos.clear();
-    m_totalDebito = 0;
-    m_totalCredito = 0;
+    m_totalDebito = Money();
+    m_totalCredito = Money();
     m_account = Account();
-    m_file.clear();
+    m_values = TOFXValues();
 
     m_formato = formatoConta(m_database, context.Sequencial_Conta_Corrente);
-    m_reader.setOFXFile(context.filePath);
-    QByteArray bytes;
-    if (const TOFXResult loaded = m_reader.LoadFile(bytes); loaded.failed())
-        return ImportMessage::error(loaded.message);
     // The species are checked as the transactions are read; the first one
     // not registered is told once the read is known to be whole, as a read
     // failure and the bank code come first.
     bool any = false;
     std::optional<ImportMessage> unregistered;
+    std::optional<ImportMessage> oversized; // the first transaction too large for the staging table
     // Whether "<OFX>" was met does not matter: a file without it has no
     // transactions and ends with "no data".
-    const TOFXResult read = m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo,
-                                                 [&](const TOFXItem &item) {
-                                                     if (unregistered || !period.contains(dayOf(item)))
-                                                         return;
-                                                     any = true;
-                                                     unregistered = checkEspecie(item);
-                                                 });
-    if (read.failed())
-        return ImportMessage::error(read.message);
+    const TOFXStatement read = TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo,
+                                                  [&](const TOFXItem &item) {
+                                                      if (unregistered || !period.contains(dayOf(item)))
+                                                          return;
+                                                      any = true;
+                                                      unregistered = checkEspecie(item);
+                                                      if (!oversized) {
+                                                          StagingRow row;
+                                                          fillEntry(row, item);
+                                                          oversized = checkEntryTexts(row);
+                                                      }
+                                                  });
+    if (read.result.failed())
+        return ImportMessage::error(read.result.message);
+    m_values = read;
 
-    m_banco = m_reader.BankID != 0 ? double(m_reader.BankID) : context.bankCodeText.trimmed().toDouble();
-    if (std::fabs(m_banco) >= kBancoLimit)
-        return ImportMessage::error(
-            QStringLiteral("O código do banco do arquivo OFX (BANKID %1) tem mais de 5 dígitos.").arg(m_reader.BankID));
+    m_banco = m_values.BankID != 0 ? double(m_values.BankID) : context.bankCodeText.trimmed().toDouble();
+    if (auto tooLarge = StagingLimits::checkNumber(m_values.BankIDLine, QStringLiteral("banco"), m_banco,
+                                                   StagingLimits::kBanco))
+        return tooLarge;
     if (unregistered)
         return unregistered;
+    if (oversized)
+        return oversized;
+    StagingRow fileValues;
+    fileValues.totalDebito = m_totalDebito.abs();
+    fileValues.totalCredito = m_totalCredito;
+    if (auto tooLarge = StagingLimits::checkFileValues(fileValues, 0, 0))
+        return tooLarge;
 
-    m_file = std::move(bytes);
     // The file names one account: identified once for all its rows.
     if (any)
         return identifyAccount(context);
     return std::nullopt;
 }
 
-void OfxImport::secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage)
+void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage)
 {
-    // The bytes go when the transactions are staged.
-    const QByteArray bytes = std::exchange(m_file, QByteArray());
     StagingRow row;
     row.banco = m_banco;
     row.agencia = m_account.agencia;
     row.digitoAgencia = digitOrNull(m_account.digitoAgencia);
     row.conta = m_account.conta;
     row.digitoConta = digitOrNull(m_account.digitoConta);
-    row.saldoInicial = 0;
-    row.totalDebito = std::fabs(m_totalDebito);
+    row.saldoInicial = Money();
+    row.totalDebito = m_totalDebito.abs();
     row.totalCredito = m_totalCredito;
-    m_reader.ProcessData(bytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
+    TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo, [&](const TOFXItem &item) {
         const QDate day = dayOf(item);
         if (!period.contains(day))
             return;
-        const Especie e = especie(item, true);
-        row.dataLancamento = day;
-        row.valor = std::fabs(e.valor);
-        row.tipo = tipoEspecie(e.codigo).value_or(QString());
-        row.historico = host::TrimEspacos(item.Desc.toUpper());
-        QString documento = host::TrimEspacos(item.Document.left(80));
-        if (documento.isEmpty())
-            documento = host::TrimEspacos(item.ID);
-        row.numeroDocumento = documento;
+        fillEntry(row, item);
+        row.tipo = tipoEspecie(especie(item, true).codigo).value_or(QString());
         stage(row);
     });
 }

@@ -4,7 +4,6 @@
 
 #include "src/import/readers/YMOFXReader.h"
 
-#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <functional>
@@ -21,8 +20,8 @@ namespace zepra::import {
 // account's OFX settings, checks that every movement species of the period
 // is registered, sums the totals and identifies the account once (the file
 // names one account); the second pass reads it again and stages one row per
-// transaction of the period. No pass keeps the transactions: only the file's
-// bytes are held between the two.
+// transaction of the period. Both read the run's bytes; no pass keeps the
+// transactions.
 class OfxImport : public ImportFormat {
 public:
     explicit OfxImport(db::Database &database);
@@ -53,7 +52,7 @@ public:
     // adds the second pass's rule: a check with a positive amount is "CH".
     struct Especie {
         QString codigo;
-        double valor = 0;
+        Money valor;
     };
     static Especie especie(const TOFXItem &item, bool forWriting);
 
@@ -80,10 +79,10 @@ public:
 
     // Values of the last first pass, for diagnostics and tests.
     double banco() const { return m_banco; }
-    double totalDebito() const { return m_totalDebito; }
-    double totalCredito() const { return m_totalCredito; }
+    Money totalDebito() const { return m_totalDebito; }
+    Money totalCredito() const { return m_totalCredito; }
     const Account &account() const { return m_account; }
-    const TYMOFXReader &reader() const { return m_reader; }
+    const TOFXValues &fileValues() const { return m_values; }
 
 private:
     std::optional<QString> tipoEspecie(const QString &codigo);
@@ -92,13 +91,12 @@ private:
     std::optional<ImportMessage> identifyAccount(const ImportRunContext &context);
 
     db::Database &m_database;
-    TYMOFXReader m_reader;
+    TOFXValues m_values; // of the first pass's read
     FormatoConta m_formato;
-    QByteArray m_file; // from the first pass to the second
     QHash<QString, std::optional<QString>> m_tipos; // species looked up in this run
     double m_banco = 0;
-    double m_totalDebito = 0;
-    double m_totalCredito = 0;
+    Money m_totalDebito;
+    Money m_totalCredito;
     Account m_account;
 };
 

@@ -15,9 +15,9 @@ namespace zepra::import {
 // texts are stored as null, as the server the ERP was written for stores an
 // empty text; the entry's line is not stored.
 struct StagingRow : StatementEntry {
-    double saldoInicial = 0;
-    double totalDebito = 0;
-    double totalCredito = 0;
+    Money saldoInicial;
+    Money totalDebito;
+    Money totalCredito;
 };
 
 } // namespace zepra::import

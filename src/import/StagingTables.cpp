@@ -113,13 +113,13 @@ QVariantList stagedValues(const StagingRow &row)
             row.conta,
             textValue(row.digitoConta),
             row.dataLancamento,
-            row.valor,
+            row.valor.toDouble(),
             textValue(row.tipo),
             textValue(row.historico),
             textValue(row.numeroDocumento),
-            row.saldoInicial,
-            row.totalDebito,
-            row.totalCredito};
+            row.saldoInicial.toDouble(),
+            row.totalDebito.toDouble(),
+            row.totalCredito.toDouble()};
 }
 
 } // namespace

@@ -255,7 +255,7 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         {"1", "ofx", "ofx/asgrim-ofxdata-selfclose.ofx", 1, 5, "5|115.00|700.00", {},
          "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (3037198326)!"},
         {"1", "ofx", "ofx/asgrim-ofxdata-xml.ofx", 2, 0, "0|0.00|0.00",
-         {"error: O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos."}, {}},
+         {"error: Linha 29 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente."}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -283,38 +283,32 @@ TEST_F(ZepraImportTest, OfxFilesGoThroughTheSameEngine)
     EXPECT_TRUE(run.statements().isEmpty());
 }
 
-TEST_F(ZepraImportTest, AnEngineFailureShowsTheTranslationAndKeepsTheEnginesTextApart)
+TEST_F(ZepraImportTest, AFailureWhileRecordingShowsTheServersTextAndKeepsTheEnginesApart)
 {
-    // A history longer than the staging column: the engine refuses the row.
-    QFile source(fixture("import/ofx/bb-conta-12345-6.ofx"));
-    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
-    QByteArray content = source.readAll();
-    content.replace("Deposito em dinheiro", QByteArray(300, 'H'));
-    QTemporaryDir dir;
-    const QString path = dir.filePath("historico-longo.ofx");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-    file.close();
+    // No commitment takes postings: the first item fails the recording.
+    zepra::db::Query deactivate(database);
+    deactivate.setSql(QStringLiteral("UPDATE zepra_ger.empenho SET ativo = 0"));
+    deactivate.execSql();
 
-    const Output run = import({"--account", "1", "--layout", "ofx", "--record", path});
+    const Output run = import({"--account", "1", "--layout", "febraban", "--record", fixture("import/cnab240-bb.ret")});
 
-    EXPECT_EQ(run.status, 3);
-    const QJsonArray messages = run.json.value("messages").toArray();
-    ASSERT_EQ(messages.size(), 1) << run.errors.toStdString();
-    const QJsonObject message = messages.first().toObject();
-    const QString text = message.value("text").toString();
-    const QString detail = message.value("detail").toString();
-    EXPECT_EQ(message.value("kind").toString(), "error");
-    EXPECT_TRUE(text.startsWith("Texto maior que o permitido.\n")) << text.toStdString();
-    EXPECT_FALSE(detail.isEmpty());
-    EXPECT_FALSE(text.contains(detail));
-    // Standard error carries the user's text and nothing of the engine or
-    // its driver (no notices, no complaint about freeing statements).
-    EXPECT_EQ(run.errors, text + "\n");
-    EXPECT_TRUE(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario WHERE data_movimento >= '2026-11-09'"
-                       " AND data_movimento <= '2026-11-10' AND sequencial_conta_corrente = 1 AND origem = 'A'")
-                    .toInt() == 0);
+    EXPECT_EQ(run.status, 2);
+    QJsonObject failure;
+    for (const QJsonValue &m : run.json.value("messages").toArray())
+        if (m.toObject().value("text").toString().startsWith("Processo Cancelado!\n"))
+            failure = m.toObject();
+    const QString text = failure.value("text").toString();
+    EXPECT_TRUE(text.contains("não contabilizado")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ERROR")) << text.toStdString();
+    EXPECT_FALSE(text.contains("CONTEXT")) << text.toStdString();
+    // The server's report, when it says more than the user reads, is kept
+    // apart under detail.
+    if (TestDatabase::usesPostgres()) {
+        EXPECT_TRUE(failure.value("detail").toString().contains("ERROR")) << text.toStdString();
+    }
+    // Nothing of the engine or its driver reaches standard error.
+    EXPECT_EQ(run.errors, QString());
+    EXPECT_TRUE(run.statements().isEmpty());
 }
 
 TEST_F(ZepraImportTest, StopsAndUsageErrorsHaveTheirExitStatus)

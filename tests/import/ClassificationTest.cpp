@@ -141,8 +141,8 @@ TEST_F(ClassificationTest, TwoPrefixMappingsGiveTheRowTwiceWithTheWholeAmount)
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].codigoHistoricoBancario, 4);
     EXPECT_EQ(rows[1].codigoHistoricoBancario, 6);
-    EXPECT_DOUBLE_EQ(rows[0].valor, 100);
-    EXPECT_DOUBLE_EQ(rows[1].valor, 100);
+    EXPECT_EQ(rows[0].valor, brl(100));
+    EXPECT_EQ(rows[1].valor, brl(100));
 }
 
 TEST_F(ClassificationTest, EqualEntriesAreSummedIntoOneRow)
@@ -155,11 +155,11 @@ TEST_F(ClassificationTest, EqualEntriesAreSummedIntoOneRow)
     const std::vector<ClassifiedRow> rows = classify();
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].numeroDocumento, "77");
-    EXPECT_DOUBLE_EQ(rows[0].valor, 0.40);
+    EXPECT_EQ(rows[0].valor, brl(0.40));
     EXPECT_EQ(rows[1].numeroDocumento, "78");
-    EXPECT_DOUBLE_EQ(rows[1].valor, 5);
+    EXPECT_EQ(rows[1].valor, brl(5));
     EXPECT_EQ(rows[2].dataLancamento, kDay.addDays(1));
-    EXPECT_DOUBLE_EQ(rows[2].valor, 7);
+    EXPECT_EQ(rows[2].valor, brl(7));
 }
 
 struct KeyCase {
@@ -217,11 +217,11 @@ TEST_F(ClassificationTest, RowsFollowAccountThenDayWithUnknownAccountsLast)
            bbRow(kDay, "C", 4, "DEPOSITO EM DINHEIRO")});
     const std::vector<ClassifiedRow> rows = classify();
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_DOUBLE_EQ(rows[0].valor, 4);
-    EXPECT_DOUBLE_EQ(rows[1].valor, 3);
-    EXPECT_DOUBLE_EQ(rows[2].valor, 2);
+    EXPECT_EQ(rows[0].valor, brl(4));
+    EXPECT_EQ(rows[1].valor, brl(3));
+    EXPECT_EQ(rows[2].valor, brl(2));
     EXPECT_EQ(rows[2].sequencialContaCorrente, 2);
-    EXPECT_DOUBLE_EQ(rows[3].valor, 1);
+    EXPECT_EQ(rows[3].valor, brl(1));
     EXPECT_EQ(rows[3].sequencialContaCorrente, std::nullopt);
 }
 
@@ -230,10 +230,11 @@ QString describe(const ClassifiedRow &r)
 {
     auto text = [](const std::optional<QString> &v) { return v.value_or(QStringLiteral("<null>")); };
     auto number = [](const std::optional<double> &v) { return v ? QString::number(*v, 'f', 2) : QStringLiteral("<null>"); };
+    auto money = [](const Money &v) { return v.toString(); };
     return QStringList{number(r.sequencialContaCorrente), number(r.banco), text(r.agencia), text(r.conta),
-                       number(r.saldoInicial), number(r.totalDebito), number(r.totalCredito), text(r.digitoConta),
+                       money(r.saldoInicial), money(r.totalDebito), money(r.totalCredito), text(r.digitoConta),
                        number(r.numeroConta), number(r.sequencialAgencia), r.dataLancamento.toString(Qt::ISODate),
-                       text(r.numeroDocumento), number(r.valor), r.tipo, r.descTipo, text(r.historico),
+                       text(r.numeroDocumento), money(r.valor), r.tipo, r.descTipo, text(r.historico),
                        number(r.codigoHistoricoBancario), text(r.codigoEspecieMovimento),
                        number(r.codigoObjetoCusto), number(r.codigoEmpenho), r.tipoEspecieMovimento,
                        r.descTipoEspecieMovimento, text(r.contaDebitoCredito)}

@@ -7,8 +7,6 @@
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <barrier>
 #include <thread>
@@ -28,7 +26,7 @@ struct ClientOutcome {
 // One user: a session of its own, the run up to the review, then (once the
 // other user is there too) the recording; without it, the user leaves.
 ClientOutcome importAsClient(const db::ConnectionSettings &settings, int client, double account,
-                             const std::vector<StagingRow> &rows, const QString &filePath, std::barrier<> &together)
+                             const std::vector<StagingRow> &rows, const QByteArray &file, std::barrier<> &together)
 {
     ClientOutcome outcome;
     const QString connection = QStringLiteral("cliente_%1").arg(client);
@@ -41,12 +39,14 @@ ClientOutcome importAsClient(const db::ConnectionSettings &settings, int client,
             ImportRunContext context;
             context.Sequencial_Conta_Corrente = account;
             context.bankCodeText = QStringLiteral("1");
+            context.fileRead = true; // the rows stand for the file
+            context.fileBytes = file;
             StagedRowsFormat format;
             format.rows = rows;
             outcome.run = ImportRun(database, context).run(format).outcome;
             together.arrive_and_wait();
             arrived = true;
-            outcome.recording = ImportRecording(database, filePath).B_GravaClick();
+            outcome.recording = ImportRecording(database, file).B_GravaClick();
             if (!outcome.recording.recorded())
                 ImportReview(database, QStringLiteral("1"), account).leave();
             db::forEachRow(database, QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario"), {},
@@ -68,10 +68,6 @@ class ConcurrentImportTest : public ImportDbTest {
 protected:
     ConcurrentImportTest()
     {
-        filePath = dir.filePath(QStringLiteral("extrato.ret"));
-        QFile file(filePath);
-        file.open(QIODevice::WriteOnly);
-        file.write("arquivo do extrato\r\n");
         // A second account of the same agency as the demo's account 1.
         exec("INSERT INTO zepra_fin.conta_corrente (sequencial_conta_corrente, sequencial_agencia, codigo_empresa,"
              " numero_conta, digito, nome)"
@@ -97,8 +93,8 @@ protected:
     {
         std::barrier together(2);
         ClientOutcome a, b;
-        std::thread first([&] { a = importAsClient(testDb.settings(), 1, accountA, rowsA, filePath, together); });
-        std::thread second([&] { b = importAsClient(testDb.settings(), 2, accountB, rowsB, filePath, together); });
+        std::thread first([&] { a = importAsClient(testDb.settings(), 1, accountA, rowsA, file, together); });
+        std::thread second([&] { b = importAsClient(testDb.settings(), 2, accountB, rowsB, file, together); });
         first.join();
         second.join();
         return {a, b};
@@ -121,8 +117,7 @@ protected:
             .toInt();
     }
 
-    QTemporaryDir dir;
-    QString filePath;
+    const QByteArray file = QByteArrayLiteral("arquivo do extrato\r\n");
 };
 
 TEST_F(ConcurrentImportTest, TwoUsersWithDifferentAccountsBothRecordEverything)

@@ -149,7 +149,7 @@ TEST_F(FixedWidthImportTest, APeriodStagesItsDaysWithTheWholeFilesValues)
                            "1|1234|5|12345|6|2026-12-02|C|2300.00|PIX RECEBIDO|PIX884105|1000.00|1642.90|3900.00"}));
     const std::vector<ClassifiedRow> classified = keptRows();
     ASSERT_EQ(classified.size(), 1u);
-    EXPECT_DOUBLE_EQ(classified.front().valor, 2400);
+    EXPECT_EQ(classified.front().valor, brl(2400));
 }
 
 TEST_F(FixedWidthImportTest, ALineOfTheWrongLengthRefusesTheFileBeforeStaging)

@@ -3,6 +3,7 @@
 // what stops a recording and the rollback of a failed one.
 #include "ImportTestSupport.h"
 
+#include "src/import/FebrabanImport.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
 #include "src/import/ImportTransaction.h"
@@ -20,14 +21,6 @@ const QByteArray kFile("linha 1 do extrato\r\nlinha 2 \xe9 latin-1\n\0fim", 44);
 
 class ImportRecordingTest : public ImportDbTest {
 protected:
-    ImportRecordingTest()
-    {
-        filePath = dir.filePath(QStringLiteral("extrato.ret"));
-        QFile file(filePath);
-        file.open(QIODevice::WriteOnly);
-        file.write(kFile);
-    }
-
     ImportRunResult handOver(const std::vector<StagingRow> &rows)
     {
         StagedRowsFormat format;
@@ -78,8 +71,6 @@ protected:
         return bytes;
     }
 
-    QTemporaryDir dir;
-    QString filePath;
 };
 
 TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
@@ -99,7 +90,7 @@ TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
     ASSERT_TRUE(run.inconsistencies.isEmpty());
     const int statementsBefore = count("zepra_fin.extrato_bancario");
 
-    const RecordingResult result = ImportRecording(database, filePath).B_GravaClick();
+    const RecordingResult result = ImportRecording(database, kFile).B_GravaClick();
 
     ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
     EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information("Arquivo Importado com Sucesso! ")});
@@ -145,7 +136,7 @@ TEST_F(ImportRecordingTest, AReconciledStatementOfTheDayReceivesTheItemsAndIsNam
     // Another user made and reconciled the second day's statement after the checks.
     addStatement(950, 1, QDate(2026, 12, 2), "C");
 
-    const RecordingResult result = ImportRecording(database, filePath).Grava();
+    const RecordingResult result = ImportRecording(database, kFile).Grava();
 
     ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
     EXPECT_EQ(result.messages,
@@ -166,10 +157,10 @@ TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
     struct Case {
         const char *name;
         bool longDocument;
-        bool missingFile;
+        bool noSequence;
     } cases[] = {
         {"an item the table refuses, on the last day", true, false},
-        {"the file gone before the first statement", false, true},
+        {"no statement number to be had, before the first statement", false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,16 +175,18 @@ TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
         const int statements = count("zepra_fin.extrato_bancario");
         const int items = count("zepra_fin.extrato_bancario_item");
 
-        const RecordingResult result =
-            ImportRecording(database, c.missingFile ? dir.filePath("nenhum.ret") : filePath).B_GravaClick();
+        if (c.noSequence)
+            exec(database.dialect().engineName() == QLatin1String("PostgreSQL")
+                     ? QStringLiteral("DROP SEQUENCE zepra_fin.sq_extrato_bancario")
+                     : QStringLiteral("DELETE FROM zepra_fin.sequences WHERE name = 'sq_extrato_bancario'"));
+
+        const RecordingResult result = ImportRecording(database, kFile).B_GravaClick();
 
         EXPECT_EQ(result.outcome, RecordingResult::Outcome::Cancelled);
         ASSERT_EQ(result.messages.size(), 1);
         EXPECT_TRUE(result.messages[0].text.startsWith("Processo Cancelado!\n")) << result.messages[0].text.toStdString();
         EXPECT_GT(result.messages[0].text.size(), QStringLiteral("Processo Cancelado!\n").size() + 5);
-        if (c.missingFile) {
-            EXPECT_TRUE(result.messages[0].text.contains("nenhum.ret"));
-        } else {
+        if (c.longDocument) {
             // The user reads the translation; the engine's text is kept apart.
             EXPECT_TRUE(result.messages[0].text.startsWith("Processo Cancelado!\nTexto maior que o permitido.\n"))
                 << result.messages[0].text.toStdString();
@@ -207,6 +200,40 @@ TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
     }
 }
 
+TEST_F(ImportRecordingTest, TheStatementKeepsTheBytesThatWereStagedNotTheFileAsItIsLater)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("extrato.ret"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZEPRA_IMPORT_FIXTURES "/cnab240-bb.ret"), path));
+    QFile original(path);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray staged = original.readAll();
+    original.close();
+
+    ImportRunContext context;
+    context.Sequencial_Conta_Corrente = 1;
+    context.bankCodeText = QStringLiteral("1");
+    context.filePath = path;
+    FebrabanImport format(CnabVariant::Generic);
+    const ImportRunResult result = run(format, context);
+    ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
+    EXPECT_EQ(result.fileBytes, staged);
+
+    // The file changes on disk between the run and the recording.
+    QFile changed(path);
+    ASSERT_TRUE(changed.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    changed.write("outro arquivo\n");
+    changed.close();
+
+    const RecordingResult recorded = ImportRecording(database, result.fileBytes).Grava();
+    ASSERT_EQ(recorded.outcome, RecordingResult::Outcome::Recorded);
+    ASSERT_FALSE(recorded.statements.empty());
+    for (const RecordedStatement &statement : recorded.statements) {
+        if (statement.created)
+            EXPECT_EQ(attachedFile(statement.id), staged);
+    }
+}
+
 TEST_F(ImportRecordingTest, NothingLeftToRecordIsRefusedNotReportedAsImported)
 {
     // What a rolled-back earlier attempt leaves: the run's rows are gone.
@@ -214,7 +241,7 @@ TEST_F(ImportRecordingTest, NothingLeftToRecordIsRefusedNotReportedAsImported)
     exec(QStringLiteral("DELETE FROM %1").arg(ClassifiedRows::table()));
     const int statements = count("zepra_fin.extrato_bancario");
 
-    const RecordingResult result = ImportRecording(database, filePath).B_GravaClick();
+    const RecordingResult result = ImportRecording(database, kFile).B_GravaClick();
 
     EXPECT_EQ(result.outcome, RecordingResult::Outcome::Cancelled);
     ASSERT_EQ(result.messages.size(), 1);
@@ -251,7 +278,7 @@ TEST_F(ImportRecordingTest, ReconciledDaysExistingStatementsAndInconsistenciesSt
         const int statements = count("zepra_fin.extrato_bancario");
         const int items = count("zepra_fin.extrato_bancario_item");
 
-        ImportRecording recording(database, filePath);
+        ImportRecording recording(database, kFile);
         const std::optional<RecordingResult> check = recording.check();
         ASSERT_TRUE(check.has_value());
         const RecordingResult result = recording.B_GravaClick();

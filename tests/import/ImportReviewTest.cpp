@@ -30,7 +30,7 @@ protected:
         QStringList lines;
         for (const ReviewEntry &e : entries)
             lines << QStringList{e.historico.value_or("null"), e.numeroDocumento.value_or("null"), e.descTipo,
-                                 QString::number(e.valor, 'f', 2), e.inconsistencia}
+                                 e.valor.toString(), e.inconsistencia}
                          .join(QLatin1Char('|'));
         return lines;
     }
@@ -71,8 +71,8 @@ TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
 
     const ReviewTotals totals = review.totals();
     EXPECT_EQ(totals.qtdeLancamento, 5);
-    EXPECT_DOUBLE_EQ(totals.totalDebito, 30);
-    EXPECT_DOUBLE_EQ(totals.totalCredito, 179);
+    EXPECT_EQ(totals.totalDebito, brl(30));
+    EXPECT_EQ(totals.totalCredito, brl(179));
 
     EXPECT_EQ(keptRows().size(), 4u);
     EXPECT_FALSE(review.canRecord());
@@ -116,7 +116,7 @@ TEST_F(ImportReviewTest, AHistoryEditChangesEveryMatchingRowAndValidatesAgain)
     // The recording reads the classification of the last validation.
     const std::vector<ClassifiedRow> kept = keptRows();
     ASSERT_EQ(kept.size(), 4u);
-    EXPECT_DOUBLE_EQ(kept.front().valor, 25); // the two entries of document 7, summed
+    EXPECT_EQ(kept.front().valor, brl(25)); // the two entries of document 7, summed
     EXPECT_EQ(kept.front().codigoHistoricoBancario, 1);
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "readers/MoneyTestSupport.h"
 #include "src/host/DataBaseName.h"
 #include "src/import/ImportFormat.h"
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/StagingRow.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
 #include "src/platform/db/Query.h"
 #include "TestDatabase.h"
@@ -57,6 +59,8 @@ public:
     bool commits = false;
     bool cancels = false;
     std::optional<ImportMessage> refusal;
+    // The database refuses the staging row of this index.
+    std::optional<size_t> failingRow;
     mutable int noDataAskedWith = -1;
 
     QString sqlTag() const override { return QStringLiteral("PRG# 26216"); }
@@ -69,9 +73,11 @@ public:
     }
     void secondPass(const ImportRunContext &, const ImportPeriod &period, const Stage &stage) override
     {
-        for (const StagingRow &row : rows) {
-            if (period.contains(row.dataLancamento))
-                stage(row);
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (failingRow == i)
+                throw db::DbError(QStringLiteral("value too long for type character varying(80)"));
+            if (period.contains(rows[i].dataLancamento))
+                stage(rows[i]);
         }
     }
     ImportMessage noDataMessage(int rowsStaged) const override
@@ -93,7 +99,7 @@ inline StagingRow bbRow(const QDate &day, const QString &tipo, double valor, con
     row.conta = 12345;
     row.digitoConta = QStringLiteral("6");
     row.dataLancamento = day;
-    row.valor = valor;
+    row.valor = brl(valor);
     row.tipo = tipo;
     row.historico = historico;
     row.numeroDocumento = documento;
@@ -166,8 +172,12 @@ protected:
         return run(format, context);
     }
 
-    ImportRunResult run(ImportFormat &format, const ImportRunContext &context)
+    // A context without a file stands for a file already read, of no bytes:
+    // formats of test rows read none.
+    ImportRunResult run(ImportFormat &format, ImportRunContext context)
     {
+        if (context.filePath.isEmpty())
+            context.fileRead = true;
         ImportRun importRun(database, context);
         return importRun.run(format);
     }

@@ -59,10 +59,10 @@ TEST(OfxEspecieTest, CodeIsTheTypesFirstThreeLettersWithTheSignRulesOfOtherTrans
     for (const EspecieCase &c : cases) {
         TOFXItem item;
         item.MovType = QLatin1String(c.type);
-        item.Value = c.value;
+        item.Value = brl(c.value);
         const OfxImport::Especie e = OfxImport::especie(item, c.forWriting);
         EXPECT_EQ(e.codigo, QLatin1String(c.codigo)) << c.type << " " << c.value;
-        EXPECT_DOUBLE_EQ(e.valor, c.valor) << c.type << " " << c.value;
+        EXPECT_EQ(e.valor, brl(c.valor)) << c.type << " " << c.value;
     }
 }
 
@@ -389,10 +389,17 @@ TEST_F(OfxImportTest, ReconciledDayCancelsTheRunAndClosesTheDialog)
 
 TEST_F(OfxImportTest, NoDataCases)
 {
-    // No file, or nothing in the period: nothing staged.
+    // A file gone before the run is read: its message, nothing touched.
+    const ImportRunResult gone = importFile(folder.filePath(QStringLiteral("nao-existe.ofx")));
+    EXPECT_EQ(gone.outcome, ImportRunResult::Outcome::Stopped);
+    ASSERT_EQ(gone.messages.size(), 1);
+    EXPECT_EQ(gone.messages.front().kind, ImportMessage::Kind::Error);
+    EXPECT_TRUE(gone.messages.front().text.contains(QStringLiteral("nao-existe.ofx")));
+    EXPECT_FALSE(database.inTransaction());
+
+    // Nothing in the period: nothing staged.
     for (const ImportRunResult &result :
-         {importFile(folder.filePath(QStringLiteral("nao-existe.ofx"))),
-          importFile(fixture("bb-conta-12345-6.ofx"), {}, [](ImportRunContext &c) {
+         {importFile(fixture("bb-conta-12345-6.ofx"), {}, [](ImportRunContext &c) {
               c.periodOption = PeriodOption::SomentePeriodo;
               c.initialDate = QDate(2027, 1, 1);
               c.finalDate = QDate(2027, 1, 31);
@@ -426,7 +433,7 @@ TEST_F(OfxImportTest, FilesTheImportCannotReadStopWithTheirMessage)
         {"account number that is not a number", [this] { return writeOfx("001", "12A4-5", {{"CREDIT", "20261201", "1.00", "1", "X"}}); },
          QStringLiteral("A conta do arquivo OFX (ACCTID \"12A4-5\") não é um número válido.")},
         {"bank identifier wider than the staging column", [this] { return writeOfx("987654321", "1-2", {{"CREDIT", "20261201", "1.00", "1", "X"}}); },
-         QStringLiteral("O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos.")},
+         QStringLiteral("Linha 9 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente.")},
     };
     for (const Case &c : cases) {
         const ImportRunResult result = importFile(c.file());
@@ -480,7 +487,7 @@ TEST_F(OfxImportTest, EachSampleImportsOrStopsWithTheSystemsMessage)
          unknownAccount},
         {"asgrim-ofxdata-selfclose.ofx", {1, 1, QStringLiteral("1")}, O::HandedOver, "", 5, 700, 115, unknownAccount},
         {"asgrim-ofxdata-xml.ofx", {1, 1, QStringLiteral("1")}, O::Stopped,
-         "O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos.", 0, 0, 0, {}},
+         "Linha 29 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente.", 0, 0, 0, {}},
     };
     for (const SampleCase &c : cases) {
         persist("DELETE FROM zepra_fin.temp_extrato_bancario");

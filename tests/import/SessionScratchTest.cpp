@@ -8,10 +8,8 @@
 #include "src/import/StagingTables.h"
 
 #include <QElapsedTimer>
-#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <libpq-fe.h>
@@ -27,14 +25,6 @@ namespace {
 
 class SessionScratchTest : public ImportDbTest {
 protected:
-    SessionScratchTest()
-    {
-        filePath = dir.filePath(QStringLiteral("extrato.ret"));
-        QFile file(filePath);
-        file.open(QIODevice::WriteOnly);
-        file.write("conteudo do arquivo\r\n");
-    }
-
     // Rows of every session: the tables under the per-session views on the
     // server, the plain tables on the embedded engine.
     int everySession(const char *table)
@@ -50,8 +40,7 @@ protected:
         ASSERT_EQ(run(format).outcome, ImportRunResult::Outcome::HandedOver);
     }
 
-    QTemporaryDir dir;
-    QString filePath;
+    const QByteArray file = QByteArrayLiteral("conteudo do arquivo\r\n");
 };
 
 TEST_F(SessionScratchTest, EveryEndOfARunLeavesNoStagingOrErrorRows)
@@ -64,7 +53,7 @@ TEST_F(SessionScratchTest, EveryEndOfARunLeavesNoStagingOrErrorRows)
         {"recorded",
          {bbRow(QDate(2026, 12, 1), "C", 100, "DEPOSITO EM DINHEIRO", QStringLiteral("1"))},
          [this] {
-             ASSERT_TRUE(ImportRecording(database, filePath).B_GravaClick().recorded());
+             ASSERT_TRUE(ImportRecording(database, file).B_GravaClick().recorded());
          }},
         {"left with inconsistencies",
          {bbRow(QDate(2026, 12, 2), "C", 5, "SEM MAPEAMENTO", QStringLiteral("2"))},

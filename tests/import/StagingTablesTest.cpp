@@ -19,9 +19,9 @@ TEST_F(StagingTablesTest, AnInsertStoresTheRowEmptyTextsAsNull)
     row.digitoAgencia = QString();
     row.digitoConta = std::nullopt;
     row.agencia = std::nullopt;
-    row.saldoInicial = -10.5;
-    row.totalDebito = 1234.56;
-    row.totalCredito = 0;
+    row.saldoInicial = brl(-10.5);
+    row.totalDebito = brl(1234.56);
+    row.totalCredito = Money();
     staging.insert(row);
     staging.insert(bbRow(QDate(2026, 12, 2), "C", 1, "DEPOSITO", QStringLiteral("77")));
     staging.flush();

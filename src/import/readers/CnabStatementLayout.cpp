@@ -42,6 +42,9 @@ constexpr FieldSpec kLotHeader[] = {
 };
 
 constexpr FieldSpec kLotTrailer[] = {
+    // Banks that state no closing balance leave it blank.
+    {Field::SaldoFinal, 151, 168, Conversion::OptionalCents},
+    {Field::SaldoFinalDevedor, 169, 169, Conversion::DebitFlag},
     {Field::TotalDebito, 177, 194, Conversion::Cents},
     {Field::TotalCredito, 195, 212, Conversion::Cents},
 };
@@ -101,18 +104,31 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
     FixedWidthReadResult result;
     FixedWidthStatement &statement = result.statement;
     const FixedWidthTokenizer tokenizer(layout(variant));
-    result.error = tokenizer.read(bytes, [&statement, &onEntry](const FixedWidthRecord &record) {
+    bool lotOpen = false; // a lot header met since the last trailer
+    result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
         switch (record.type()) {
         case '1': {
             // A later lot replaces an earlier one's values.
-            const double balance = record.number(Field::SaldoInicial);
-            statement.saldoInicial = record.flag(Field::SaldoDevedor) && balance != 0 ? -balance : balance;
+            const Money balance = record.money(Field::SaldoInicial);
+            statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
+            statement.saldoInicialLine = record.line();
+            lotOpen = true;
             break;
         }
-        case '5':
-            statement.totalDebito = record.number(Field::TotalDebito);
-            statement.totalCredito = record.number(Field::TotalCredito);
+        case '5': {
+            statement.totalDebito = record.money(Field::TotalDebito);
+            statement.totalCredito = record.money(Field::TotalCredito);
+            statement.totalsLine = record.line();
+            // Each lot states its opening balance, its sums and its closing balance.
+            if (lotOpen && record.has(Field::SaldoFinal)) {
+                const Money closing = record.money(Field::SaldoFinal);
+                statement.balances.append({statement.saldoInicial, statement.totalCredito, statement.totalDebito,
+                                           record.flag(Field::SaldoFinalDevedor) ? -closing : closing,
+                                           record.line()});
+            }
+            lotOpen = false;
             break;
+        }
         case '3':
             onEntry(record.entry());
             break;

@@ -42,6 +42,22 @@ std::optional<double> toNumber(QStringView text)
     return digits.toDouble();
 }
 
+// Digits with the last two as decimals, blanks around them allowed; more
+// digits than any amount column holds do not convert.
+std::optional<Money> toCents(QStringView text)
+{
+    const QStringView digits = trimBlanks(text);
+    if (digits.isEmpty() || digits.size() > 18)
+        return std::nullopt;
+    std::int64_t cents = 0;
+    for (QChar c : digits) {
+        if (!isDigit(c))
+            return std::nullopt;
+        cents = cents * 10 + (c.unicode() - '0');
+    }
+    return Money::fromCents(cents);
+}
+
 // Digits only, none of them blank.
 std::optional<int> toFixedDigits(QStringView text)
 {
@@ -78,52 +94,18 @@ QString failureMessage(int line, Field field, QStringView text, Conversion conve
              isDate ? QStringLiteral("uma data válida") : QStringLiteral("um número válido"));
 }
 
-bool startsWithUtf8Bom(QByteArrayView bytes)
-{
-    return bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"));
-}
-
-// The same lines as splitLines gives, over bytes and one at a time, so that
-// a file of many short lines costs no list.
-class ByteLines {
+// The lines of a file one at a time (nextLine), so that a file of many
+// short lines costs no list.
+template <typename View>
+class Lines {
 public:
-    explicit ByteLines(QByteArrayView bytes) : m_bytes(bytes) {}
-    void rewind() { m_start = 0; }
-    bool next(QByteArrayView &line)
-    {
-        if (m_start >= m_bytes.size())
-            return false;
-        qsizetype end = m_bytes.indexOf('\n', m_start);
-        const qsizetype next = end < 0 ? m_bytes.size() : end + 1;
-        if (end < 0)
-            end = m_bytes.size();
-        if (end > m_start && m_bytes[end - 1] == '\r')
-            --end;
-        line = m_bytes.sliced(m_start, end - m_start);
-        m_start = next;
-        return true;
-    }
+    explicit Lines(View text) : m_text(text) {}
+    void rewind() { m_pos = 0; }
+    bool next(View &line) { return nextLine(m_text, m_pos, line); }
 
 private:
-    QByteArrayView m_bytes;
-    qsizetype m_start = 0;
-};
-
-class TextLines {
-public:
-    explicit TextLines(QStringView text) : m_lines(splitLines(text)) {}
-    void rewind() { m_index = 0; }
-    bool next(QStringView &line)
-    {
-        if (m_index >= m_lines.size())
-            return false;
-        line = m_lines[m_index++];
-        return true;
-    }
-
-private:
-    QList<QStringView> m_lines;
-    qsizetype m_index = 0;
+    View m_text;
+    qsizetype m_pos = 0;
 };
 
 // The whole file's shape is checked before any value is taken from it.
@@ -149,7 +131,8 @@ QString fieldName(Field field)
     static const std::array<const char *, FieldCount> names = {
         "banco",          "agencia",       "digito_agencia", "conta",        "digito_conta",
         "data_lancamento", "valor",        "tipo",           "historico",    "numero_documento",
-        "saldo_inicial",  "situacao_saldo", "total_debito",  "total_credito", "categoria",
+        "saldo_inicial",  "situacao_saldo", "saldo_final",   "situacao_saldo_final", "total_debito",
+        "total_credito",  "categoria",
         "documento_alternativo",
     };
     return QString::fromLatin1(names[size_t(field)]);
@@ -188,6 +171,18 @@ double FixedWidthRecord::number(Field field) const
     return value ? *value : 0;
 }
 
+bool FixedWidthRecord::has(Field field) const
+{
+    return !std::holds_alternative<std::monostate>(m_values[size_t(field)]);
+}
+
+Money FixedWidthRecord::money(Field field) const
+{
+    const auto *value = std::get_if<Money>(&m_values[size_t(field)]);
+    Q_ASSERT(value);
+    return value ? *value : Money();
+}
+
 std::optional<QString> FixedWidthRecord::text(Field field) const
 {
     const auto *value = std::get_if<std::optional<QString>>(&m_values[size_t(field)]);
@@ -213,9 +208,6 @@ StatementEntry FixedWidthRecord::entry() const
 {
     StatementEntry entry;
     entry.line = m_line;
-    auto has = [this](Field field) {
-        return !std::holds_alternative<std::monostate>(m_values[size_t(field)]);
-    };
     if (has(Field::Banco))
         entry.banco = number(Field::Banco);
     if (has(Field::Agencia))
@@ -229,7 +221,7 @@ StatementEntry FixedWidthRecord::entry() const
     if (has(Field::DataLancamento))
         entry.dataLancamento = date(Field::DataLancamento);
     if (has(Field::Valor))
-        entry.valor = number(Field::Valor);
+        entry.valor = money(Field::Valor);
     if (has(Field::Tipo))
         entry.tipo = text(Field::Tipo).value_or(QString());
     if (has(Field::Historico))
@@ -248,8 +240,14 @@ std::optional<FieldValue> FixedWidthTokenizer::convert(QStringView text, Convers
             result.emplace(std::in_place_type<double>, *value);
         break;
     case Conversion::Cents:
-        if (auto value = toNumber(text))
-            result.emplace(std::in_place_type<double>, *value / 100);
+        if (auto value = toCents(text))
+            result.emplace(std::in_place_type<Money>, *value);
+        break;
+    case Conversion::OptionalCents:
+        if (trimBlanks(text).isEmpty())
+            result.emplace(std::in_place_type<std::monostate>);
+        else if (auto value = toCents(text))
+            result.emplace(std::in_place_type<Money>, *value);
         break;
     case Conversion::Text:
         result.emplace(std::in_place_type<std::optional<QString>>, applyTextRule(rule, text));
@@ -307,20 +305,21 @@ FixedWidthTokenizer::read(QByteArrayView bytes,
     };
 
     // The files say nothing of their encoding: the workstation's code page,
-    // unless they start with a UTF-8 byte-order mark. Code-page lines are
-    // decoded one at a time, so a large file is never held twice.
-    if (startsWithUtf8Bom(bytes)) {
-        const QString text = decodeText(bytes, false);
-        return readLines(TextLines(text), QStringView(), m_layout.lineLength,
+    // unless they are UTF-8 (with accents, or a byte-order mark). Code-page
+    // lines are decoded one at a time, so a large file is never held twice.
+    const QByteArrayView content = fileContent(bytes);
+    if (bytes.startsWith(QByteArrayView("\xEF\xBB\xBF")) || encodingOf(content) == TextEncoding::Utf8) {
+        const QString text = QString::fromUtf8(content);
+        return readLines(Lines<QStringView>(text), QStringView(), m_layout.lineLength,
                          [](QStringView line) { return line; }, handle);
     }
     QString decoded;
-    auto decode = [&decoded](QByteArrayView line) -> QStringView {
+    auto decodeLine = [&decoded](QByteArrayView line) -> QStringView {
         decoded = decodeWindows1252(line);
         return decoded;
     };
     // One byte is one character in the code page, so byte lengths are line lengths.
-    return readLines(ByteLines(bytes), QByteArrayView(), m_layout.lineLength, decode, handle);
+    return readLines(Lines<QByteArrayView>(content), QByteArrayView(), m_layout.lineLength, decodeLine, handle);
 }
 
 } // namespace zepra::import

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+#include "StatedBalances.h"
 #include "StatementEntry.h"
 
 #include <QByteArrayView>
@@ -35,6 +37,8 @@ enum class Field {
     NumeroDocumento,
     SaldoInicial,
     SaldoDevedor,
+    SaldoFinal,
+    SaldoFinalDevedor,
     TotalDebito,
     TotalCredito,
     Categoria,
@@ -47,7 +51,8 @@ QString fieldName(Field field);
 
 enum class Conversion {
     Number,       // digits, blanks around them allowed
-    Cents,        // the same, the last two digits being decimals
+    Cents,        // the same, the last two digits being decimals: Money
+    OptionalCents, // the same, or all blanks for no value
     Text,         // as in the file
     UpperText,    // upper case
     DateDdMmYyyy, // day, month, four-digit year
@@ -95,10 +100,16 @@ struct ReadError {
 // from the whole file: the importer's period filter picks entries, never
 // changes them.
 struct FixedWidthStatement {
-    double saldoInicial = 0; // negative when the file marks a debit balance
-    double totalDebito = 0;
-    double totalCredito = 0;
+    Money saldoInicial; // negative when the file marks a debit balance
+    Money totalDebito;
+    Money totalCredito;
+    // Lines of the records those values came from; 0 for none (TXT totals
+    // are sums over the whole file).
+    int saldoInicialLine = 0;
+    int totalsLine = 0;
     QList<StatementEntry> entries; // every entry record, in file order
+    // The balances the file states, to check; none when it states none.
+    QList<StatedBalances> balances;
 };
 
 // Takes each entry of a read as it is read, so that a caller that stages
@@ -112,7 +123,7 @@ struct FixedWidthReadResult {
     bool ok() const { return !error.has_value(); }
 };
 
-using FieldValue = std::variant<std::monostate, double, std::optional<QString>, QDate, bool>;
+using FieldValue = std::variant<std::monostate, double, Money, std::optional<QString>, QDate, bool>;
 
 // The converted fields of one record.
 class FixedWidthRecord {
@@ -120,7 +131,10 @@ public:
     int line() const { return m_line; }
     char type() const { return m_type; }
 
+    // Whether the record gave the field a value (an OptionalCents field left blank did not).
+    bool has(Field field) const;
     double number(Field field) const;
+    Money money(Field field) const;
     std::optional<QString> text(Field field) const;
     QDate date(Field field) const;
     bool flag(Field field) const;

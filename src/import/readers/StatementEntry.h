@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QDate>
 #include <QString>
 
@@ -18,7 +20,7 @@ struct StatementEntry {
     double conta = 0;
     std::optional<QString> digitoConta;
     QDate dataLancamento;
-    double valor = 0; // positive, two decimals
+    Money valor;      // positive
     QString tipo;     // "C" or "D"
     std::optional<QString> historico;
     std::optional<QString> numeroDocumento;

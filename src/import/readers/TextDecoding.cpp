@@ -1,6 +1,9 @@
 #include "TextDecoding.h"
 
 #include <QIODevice>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 #include <array>
 
@@ -19,8 +22,15 @@ constexpr std::array<char16_t, 32> kHighBlock = {
 
 bool startsWithUtf8Bom(QByteArrayView bytes)
 {
-    return bytes.size() >= 3 && uchar(bytes[0]) == 0xEF && uchar(bytes[1]) == 0xBB
-        && uchar(bytes[2]) == 0xBF;
+    return bytes.startsWith(QByteArrayView("\xEF\xBB\xBF"));
+}
+
+constexpr char kCtrlZ = 0x1A;
+
+// Blanks, tabs and end-of-file marks: what a trailing line may hold and still be blank.
+bool isTrailingFiller(char c)
+{
+    return c == ' ' || c == '\t' || c == kCtrlZ;
 }
 
 } // namespace
@@ -64,28 +74,57 @@ QByteArray encodeWindows1252(QStringView text, bool *ok)
     return bytes;
 }
 
-QString decodeText(QByteArrayView bytes, bool utf8)
+bool isMultiByteUtf8(QByteArrayView bytes)
+{
+    const bool anyHighByte = std::any_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) >= 0x80; });
+    if (!anyHighByte)
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return !utf8.hasError();
+}
+
+TextEncoding encodingOf(QByteArrayView bytes, TextEncoding declared)
+{
+    return isMultiByteUtf8(bytes) ? TextEncoding::Utf8 : declared;
+}
+
+QString decode(QByteArrayView bytes, TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+}
+
+QByteArrayView fileContent(QByteArrayView bytes)
 {
     if (startsWithUtf8Bom(bytes))
-        return QString::fromUtf8(bytes.sliced(3));
-    return utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+        bytes = bytes.sliced(3);
+    // From the end: line breaks, and every last line made only of blanks,
+    // tabs and Ctrl-Z, until a line with something else in it.
+    qsizetype end = bytes.size();
+    for (;;) {
+        while (end > 0 && (bytes[end - 1] == '\n' || bytes[end - 1] == '\r' || bytes[end - 1] == kCtrlZ))
+            --end;
+        qsizetype start = end;
+        while (start > 0 && bytes[start - 1] != '\n' && bytes[start - 1] != '\r')
+            --start;
+        const bool blank = std::all_of(bytes.begin() + start, bytes.begin() + end, isTrailingFiller);
+        if (!blank || start == end)
+            break;
+        end = start;
+    }
+    // A Ctrl-Z right after the last character of the last line.
+    while (end > 0 && bytes[end - 1] == kCtrlZ)
+        --end;
+    return bytes.first(end);
 }
 
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(u'\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        qsizetype stop = end;
-        if (stop > start && text[stop - 1] == u'\r')
-            --stop;
-        lines.append(text.sliced(start, stop - start));
-        start = next;
-    }
+    qsizetype pos = 0;
+    QStringView line;
+    while (nextLine(text, pos, line))
+        lines.append(line);
     return lines;
 }
 

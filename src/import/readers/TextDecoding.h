@@ -20,12 +20,46 @@ QString decodeWindows1252(QByteArrayView bytes);
 // byte (that character is written as '?').
 QByteArray encodeWindows1252(QStringView text, bool *ok = nullptr);
 
-// Decodes a whole file: UTF-8 when `utf8` is set or the bytes start with a
-// UTF-8 byte-order mark (which is dropped), Windows-1252 otherwise.
-QString decodeText(QByteArrayView bytes, bool utf8);
+enum class TextEncoding { Windows1252, Utf8 };
 
-// Lines split on LF with one trailing CR removed; a final line break makes no
-// extra empty line. The views point into `text`, which must outlive them.
+// True when the bytes are valid UTF-8 holding at least one multi-byte
+// sequence: text in Windows-1252 with accents practically never is.
+bool isMultiByteUtf8(QByteArrayView bytes);
+
+// How a file is read: UTF-8 when its bytes are UTF-8 with some multi-byte
+// sequence, whatever its header declares (banks label UTF-8 files as 1252);
+// otherwise what it declares (Windows-1252 when it declares nothing).
+TextEncoding encodingOf(QByteArrayView bytes, TextEncoding declared = TextEncoding::Windows1252);
+
+QString decode(QByteArrayView bytes, TextEncoding encoding);
+
+// The bytes that carry lines: without a leading UTF-8 byte-order mark and
+// without what may trail the last line (Ctrl-Z end-of-file marks, blank
+// lines, a final line break).
+QByteArrayView fileContent(QByteArrayView bytes);
+
+// The line that starts at `pos`, and `pos` moved past its end: CR LF, LF
+// and CR alone all end a line. False when `pos` is at the end.
+template <typename View>
+bool nextLine(View text, qsizetype &pos, View &line)
+{
+    if (pos >= text.size())
+        return false;
+    qsizetype end = pos;
+    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        ++end;
+    line = text.sliced(pos, end - pos);
+    if (end == text.size())
+        pos = end;
+    else if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+        pos = end + 2;
+    else
+        pos = end + 1;
+    return true;
+}
+
+// Every line of a text, by nextLine. The views point into `text`, which
+// must outlive them.
 QList<QStringView> splitLines(QStringView text);
 
 // The rest of an open file in one buffer of its size: QIODevice::readAll

@@ -1,6 +1,5 @@
 #include "TxtStatementLayout.h"
 
-#include <cmath>
 
 namespace zepra::import {
 
@@ -54,14 +53,21 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
 {
     FixedWidthReadResult result;
     FixedWidthStatement &statement = result.statement;
-    // Summed in whole cents, so that many entries add up without drift.
-    double debitCents = 0;
-    double creditCents = 0;
+    Money debits;
+    Money credits;
+    // The first balance record opens the statement, a later one closes it.
+    std::optional<Money> opening;
+    std::optional<std::pair<Money, int>> closing;
     const FixedWidthTokenizer tokenizer(layout());
     result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
         if (record.type() == '1') {
-            const double balance = record.number(Field::SaldoInicial);
-            statement.saldoInicial = record.flag(Field::SaldoDevedor) && balance != 0 ? -balance : balance;
+            const Money balance = record.money(Field::SaldoInicial);
+            statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
+            statement.saldoInicialLine = record.line();
+            if (!opening)
+                opening = statement.saldoInicial;
+            else
+                closing = {statement.saldoInicial, record.line()};
             return;
         }
         StatementEntry entry = record.entry();
@@ -71,15 +77,17 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
         if (document == QLatin1String("000000"))
             document = record.text(Field::DocumentoAlternativo);
         entry.numeroDocumento = document ? applyTextRule(TextRule::NoLeadingZeros, *document) : std::nullopt;
-        (credit ? creditCents : debitCents) += std::round(entry.valor * 100);
+        (credit ? credits : debits) += entry.valor;
         onEntry(entry);
     });
     if (result.error) {
         result.statement = FixedWidthStatement();
         return result;
     }
-    statement.totalDebito = debitCents / 100;
-    statement.totalCredito = creditCents / 100;
+    statement.totalDebito = debits;
+    statement.totalCredito = credits;
+    if (opening && closing)
+        statement.balances.append({*opening, credits, debits, closing->first, closing->second});
     return result;
 }
 

@@ -5,10 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
-#include <QVarLengthArray>
 
 #include <array>
-#include <charconv>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -165,56 +163,12 @@ int toIntDef(QStringView s, int fallback)
         ? fallback : int(value);
 }
 
-// An amount: "." and "," are both the decimal separator, so one separator at
-// most; blanks around it allowed; anything else does not convert.
-std::optional<double> toAmount(QStringView s)
+// An amount in cents: "." and "," are both the decimal separator, so one
+// separator at most; blanks and control characters around it allowed;
+// anything else does not convert.
+std::optional<Money> toAmount(QStringView s)
 {
-    const QStringView t = trimControl(s);
-    QVarLengthArray<char, 64> text;
-    text.reserve(t.size());
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        if (u == u',' || u == u'.')
-            text.append('.');
-        else if (u < 0x80)
-            text.append(char(u));
-        else
-            return std::nullopt;
-    }
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    // from_chars takes no '+'
-    const qsizetype numberStart = (i == 1 && text[0] == '+') ? 1 : 0;
-    qsizetype mantissaDigits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-        ++i, ++mantissaDigits;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++mantissaDigits;
-    }
-    if (mantissaDigits == 0)
-        return std::nullopt;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            ++i;
-        qsizetype exponentDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
-            ++i, ++exponentDigits;
-        if (exponentDigits == 0)
-            return std::nullopt;
-    }
-    if (i != text.size())
-        return std::nullopt;
-    double value = 0;
-    const char *first = text.data() + numberStart;
-    const char *last = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc() || ptr != last)
-        return std::nullopt;
-    return value;
+    return Money::parse(trimControl(s));
 }
 
 // Day of a DTPOSTED value: yyyymmdd at its start, whatever follows.
@@ -234,18 +188,14 @@ QDate toDate(QStringView s)
 // Does the header (the lines before "<OFX>") declare UTF-8?
 bool declaresUtf8(QByteArrayView data)
 {
-    qsizetype start = 0;
-    while (start < data.size()) {
-        qsizetype end = data.indexOf('\n', start);
-        if (end < 0)
-            end = data.size();
-        const QByteArrayView line = data.sliced(start, end - start);
+    qsizetype pos = 0;
+    QByteArrayView line;
+    while (nextLine(data, pos, line)) {
         if ((indexOfAscii(line, "ENCODING") >= 0 || indexOfAscii(line, "CHARSET") >= 0)
             && (indexOfAscii(line, "UTF-8") >= 0 || indexOfAscii(line, "UTF8") >= 0))
             return true;
         if (indexOfAscii(line, "<OFX>") >= 0)
             return false;
-        start = end + 1;
     }
     return false;
 }
@@ -266,16 +216,15 @@ QString quoted(QStringView value)
 
 // The file's lines, front to back, each decoded when reached: the readings
 // only ever look at the current line, so no copy of the whole text is kept.
-// Lines end at LF, one CR before it dropped; a final LF makes no extra line.
+// Lines end at CR LF, LF or CR (nextLine); what trails the last line is no line.
 class LineCursor {
 public:
-    explicit LineCursor(QByteArrayView data)
-        : data(data), utf8(declaresUtf8(data))
+    explicit LineCursor(QByteArrayView file)
+        : data(fileContent(file)),
+          encoding(file.startsWith("\xEF\xBB\xBF")
+                       ? TextEncoding::Utf8
+                       : encodingOf(data, declaresUtf8(data) ? TextEncoding::Utf8 : TextEncoding::Windows1252))
     {
-        if (data.startsWith("\xEF\xBB\xBF")) {
-            next_ = 3;
-            utf8 = true;
-        }
     }
 
     bool atEnd() const { return next_ >= data.size(); }
@@ -283,19 +232,11 @@ public:
     // Moves to the next line; false when there is none.
     bool advance()
     {
-        if (atEnd())
+        QByteArrayView bytes;
+        if (!nextLine(data, next_, bytes))
             return false;
-        qsizetype end = data.indexOf('\n', next_);
-        const qsizetype following = end < 0 ? data.size() : end + 1;
-        if (end < 0)
-            end = data.size();
-        qsizetype stop = end;
-        if (stop > next_ && data[stop - 1] == '\r')
-            --stop;
-        const QByteArrayView bytes = data.sliced(next_, stop - next_);
-        text_ = utf8 ? QString::fromUtf8(bytes) : decodeWindows1252(bytes);
+        text_ = decode(bytes, encoding);
         tags_ = scanTags(text_);
-        next_ = following;
         ++number_;
         return true;
     }
@@ -306,7 +247,7 @@ public:
 
 private:
     QByteArrayView data;
-    bool utf8;
+    TextEncoding encoding;
     qsizetype next_ = 0;
     int number_ = 0;
     QString text_;
@@ -317,9 +258,9 @@ private:
 class Reading {
 public:
     // With onItem, each finished item leaves the list for it.
-    Reading(TYMOFXReader &reader, std::vector<TOFXItem> &items, QByteArrayView data,
+    Reading(TOFXValues &values, std::vector<TOFXItem> &items, QByteArrayView data,
             const QString &formato, int posFinalMemo, const TYMOFXReader::ItemSink *onItem = nullptr)
-        : r(reader), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
+        : r(values), items(items), lines(data), formato(formato), posFinalMemo(posFinalMemo), onItem(onItem)
     {
     }
 
@@ -338,8 +279,8 @@ private:
 
     bool stop(int line, QString field, QString message);
     bool take(int blockLine, const char *block);
-    bool amount(Element e, double &target);
-    bool balance(Element e, double &target);
+    bool amount(Element e, Money &target);
+    bool balance(Element e, Money &target);
     bool date(Element e, QDate &target);
     QString transactionId() const;
     QString memo(bool decode) const;
@@ -347,13 +288,13 @@ private:
     bool fixedSequence();
     bool transactionBlock();
 
-    TYMOFXReader &r;
+    TOFXValues &r;
     std::vector<TOFXItem> &items;
     LineCursor lines;
     const QString &formato;
     const int posFinalMemo;
     const TYMOFXReader::ItemSink *onItem;
-    double sum = 0;
+    Money sum;
     bool inside = false;
     TOFXResult result;
 };
@@ -374,8 +315,10 @@ TOFXResult Reading::run()
             inside = true;
         if (!inside)
             continue;
-        if (has(opening(eBANKID)))
+        if (has(opening(eBANKID))) {
             r.BankID = toIntDef(valueView(eBANKID), 0);
+            r.BankIDLine = lines.number();
+        }
         if (has(opening(eACCTID)))
             accountId();
         if (has(opening(eACCTTYPE)))
@@ -425,10 +368,10 @@ bool Reading::take(int blockLine, const char *block)
                     .arg(blockLine));
 }
 
-bool Reading::amount(Element e, double &target)
+bool Reading::amount(Element e, Money &target)
 {
     const QStringView text = valueView(e);
-    if (const std::optional<double> v = toAmount(text)) {
+    if (const std::optional<Money> v = toAmount(text)) {
         target = *v;
         return true;
     }
@@ -440,11 +383,11 @@ bool Reading::amount(Element e, double &target)
 
 // LEDGER and BALAMT: without closing tag an amount that must convert; between
 // tags an amount too, but one that does not convert reads 0.
-bool Reading::balance(Element e, double &target)
+bool Reading::balance(Element e, Money &target)
 {
     if (!hasClosed(e))
         return amount(e, target);
-    target = toAmount(valueView(e)).value_or(0);
+    target = toAmount(valueView(e)).value_or(Money());
     return true;
 }
 
@@ -505,6 +448,7 @@ void Reading::accountId()
             id = id.mid(c, qMax<qsizetype>(d - c, 0)) + QLatin1Char('-') + id.mid(d);
     }
     r.AccountID = id;
+    r.AccountIDLine = lines.number();
 }
 
 // Elements in the order banks write them, one per line: TRNTYPE, DTPOSTED,
@@ -516,6 +460,7 @@ bool Reading::fixedSequence()
     const int start = lines.number();
     items.emplace_back();
     TOFXItem &item = items.back();
+    item.Line = start;
     constexpr const char *block = "<STMTTRN>";
     if (!take(start, block))
         return false;
@@ -568,6 +513,7 @@ bool Reading::transactionBlock()
         const int start = lines.number();
         items.emplace_back();
         TOFXItem &item = items.back();
+        item.Line = start;
         constexpr const char *block = "<STMTTRN>";
         for (int n = 0; n < 8; ++n) {
             if (!take(start, block))
@@ -629,26 +575,13 @@ TOFXResult TYMOFXReader::Process(const QString &Formato, int PosFinalMemo)
     FListItems.clear();
     if (!QFileInfo(FOFXFile).isFile())
         return {};
-    QByteArray data;
-    if (TOFXResult loaded = LoadFile(data); loaded.failed())
-        return loaded;
-    return ProcessData(data, Formato, PosFinalMemo);
-}
-
-TOFXResult TYMOFXReader::LoadFile(QByteArray &data) const
-{
-    data.clear();
-    if (!QFileInfo(FOFXFile).isFile())
-        return {};
     QFile file(FOFXFile);
     if (!file.open(QIODevice::ReadOnly)) {
         TOFXResult result;
-        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2")
-                             .arg(FOFXFile, file.errorString());
+        result.message = tr("Não foi possível ler o arquivo OFX \"%1\": %2").arg(FOFXFile, file.errorString());
         return result;
     }
-    data = readWholeFile(file);
-    return {};
+    return ProcessData(readWholeFile(file), Formato, PosFinalMemo);
 }
 
 TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Formato,
@@ -665,6 +598,19 @@ TOFXResult TYMOFXReader::ProcessData(const QByteArray &data, const QString &Form
     // At most the item being read is held.
     std::vector<TOFXItem> current;
     return Reading(*this, current, data, Formato, PosFinalMemo, &onItem).run();
+}
+
+TOFXStatement TYMOFXReader::Read(QByteArrayView data, const QString &Formato, int PosFinalMemo,
+                                 const ItemSink &onItem)
+{
+    TOFXStatement statement;
+    if (onItem) {
+        std::vector<TOFXItem> current;
+        statement.result = Reading(statement, current, data, Formato, PosFinalMemo, &onItem).run();
+    } else {
+        statement.result = Reading(statement, statement.items, data, Formato, PosFinalMemo).run();
+    }
+    return statement;
 }
 
 const TOFXItem &TYMOFXReader::Get(int iIndex) const

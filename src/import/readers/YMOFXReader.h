@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Money.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QObject>
@@ -14,10 +16,11 @@ namespace zepra::import {
 struct TOFXItem {
     QString MovType;   // TRNTYPE
     QDate MovDate;     // day of DTPOSTED; null when the block has none
-    double Value = 0;  // TRNAMT, sign as in the file
+    Money Value;       // TRNAMT, sign as in the file
     QString ID;        // FITID
     QString Document;  // CHECKNUM, replaced by REFNUM when both occur
     QString Desc;      // MEMO
+    int Line = 0;      // line of its STMTTRN, from 1
 };
 
 // How a read ended. `ofxFound` is the reader's Boolean answer (a line holding
@@ -33,12 +36,31 @@ struct TOFXResult {
     bool failed() const { return !message.isEmpty(); }
 };
 
+// What a read of an OFX file sets besides its transactions.
+struct TOFXValues {
+    int BankID = 0;
+    int BankIDLine = 0;    // line of the BANKID it came from, from 1
+    QString AccountID;
+    int AccountIDLine = 0; // line of the ACCTID it came from, from 1
+    QString AccountType;
+    QString FormatLing;
+    Money InitialBalance;
+    Money FinalBalance;
+};
+
+// One read as a value: the file's values, its transactions (none when they
+// went to a sink) and how the read ended.
+struct TOFXStatement : TOFXValues {
+    TOFXResult result;
+    std::vector<TOFXItem> items;
+};
+
 // Reads an OFX statement line by line, recognising elements by their tags,
 // so the SGML form with or without closing tags and the XML form all read
 // alike as long as each element of interest stands on a line of its own.
 // Nothing is checked against the OFX grammar; elements are expected in the
 // order banks write them (see the .cpp).
-class TYMOFXReader : public QObject {
+class TYMOFXReader : public QObject, public TOFXValues {
     Q_OBJECT
     Q_PROPERTY(QString OFXFile READ OFXFile WRITE setOFXFile)
 public:
@@ -48,14 +70,8 @@ public:
     QString OFXFile() const { return FOFXFile; }
     void setOFXFile(const QString &value) { FOFXFile = value; }
 
-    // Values of the last Process; a later Process keeps them until the new
-    // file sets them again.
-    int BankID = 0;
-    QString AccountID;
-    QString AccountType;
-    QString FormatLing;
-    double InitialBalance = 0;
-    double FinalBalance = 0;
+    // The values (TOFXValues) are those of the last Process; a later Process
+    // keeps them until the new file sets them again.
 
     // Reads OFXFile afresh. Formato is the account format mask (empty for
     // none), PosFinalMemo the line position where a MEMO without closing tag
@@ -70,10 +86,11 @@ public:
     // Count() stays 0. A read that stops hands on the transactions before
     // the one it stopped in.
     TOFXResult ProcessData(const QByteArray &data, const QString &Formato, int PosFinalMemo, const ItemSink &onItem);
-    // OFXFile's bytes, for a caller that reads them more than once with
-    // ProcessData; a missing file gives no bytes. A file that cannot be read
-    // gives Process's message.
-    TOFXResult LoadFile(QByteArray &data) const;
+    // The reading itself, over bytes the caller read once: a fresh value
+    // each time. With onItem the transactions go to it as they are read and
+    // the value lists none.
+    static TOFXStatement Read(QByteArrayView data, const QString &Formato, int PosFinalMemo,
+                              const ItemSink &onItem = {});
 
     int Count() const { return int(FListItems.size()); }
     const TOFXItem &Get(int iIndex) const;

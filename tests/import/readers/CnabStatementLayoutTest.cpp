@@ -74,13 +74,13 @@ TEST(CnabStatementLayout, DetailCarriesEveryStagingField)
     EXPECT_EQ(entry.conta, 769);
     EXPECT_EQ(entry.digitoConta, QStringLiteral(" ")) << "a blank account digit is bound as it stands";
     EXPECT_EQ(entry.dataLancamento, QDate(2016, 7, 4));
-    EXPECT_DOUBLE_EQ(entry.valor, 2605.07);
+    EXPECT_EQ(entry.valor, brl(2605.07));
     EXPECT_EQ(entry.tipo, QStringLiteral("D"));
     EXPECT_EQ(entry.historico, QStringLiteral("CUSTAS COBRANCA"));
     EXPECT_EQ(entry.numeroDocumento, QStringLiteral("000000"));
-    EXPECT_DOUBLE_EQ(result.statement.saldoInicial, 179086.69);
-    EXPECT_DOUBLE_EQ(result.statement.totalDebito, 2605.07);
-    EXPECT_DOUBLE_EQ(result.statement.totalCredito, 0);
+    EXPECT_EQ(result.statement.saldoInicial, brl(179086.69));
+    EXPECT_EQ(result.statement.totalDebito, brl(2605.07));
+    EXPECT_EQ(result.statement.totalCredito, brl(0));
 }
 
 // The variants differ only in where history and document are and in what
@@ -150,11 +150,11 @@ TEST(CnabStatementLayout, DebitSituationMakesTheOpeningBalanceNegative)
             EXPECT_TRUE(result.ok());
             return result.statement.saldoInicial;
         };
-        EXPECT_DOUBLE_EQ(balance("000000000017908669", "D"), -179086.69);
-        EXPECT_DOUBLE_EQ(balance("000000000017908669", "C"), 179086.69);
-        EXPECT_DOUBLE_EQ(balance("000000000017908669", " "), 179086.69);
+        EXPECT_EQ(balance("000000000017908669", "D"), Money::fromCents(-17908669));
+        EXPECT_EQ(balance("000000000017908669", "C"), Money::fromCents(17908669));
+        EXPECT_EQ(balance("000000000017908669", " "), Money::fromCents(17908669));
         // Zero stays zero, without a sign that would print as "-0.00".
-        EXPECT_FALSE(std::signbit(balance("000000000000000000", "D")));
+        EXPECT_EQ(balance("000000000000000000", "D").toString(), "0.00");
     }
 }
 
@@ -176,9 +176,9 @@ TEST(CnabStatementLayout, FileValuesComeFromTheLastLotAndEntriesFromEveryLot)
     for (CnabVariant variant : kVariants) {
         const FixedWidthReadResult result = CnabStatementLayout::read(variant, bytes);
         ASSERT_TRUE(result.ok());
-        EXPECT_DOUBLE_EQ(result.statement.saldoInicial, -2000.00);
-        EXPECT_DOUBLE_EQ(result.statement.totalDebito, 2605.07);
-        EXPECT_DOUBLE_EQ(result.statement.totalCredito, 2605.07);
+        EXPECT_EQ(result.statement.saldoInicial, brl(-2000.00));
+        EXPECT_EQ(result.statement.totalDebito, brl(2605.07));
+        EXPECT_EQ(result.statement.totalCredito, brl(2605.07));
         ASSERT_EQ(result.statement.entries.size(), 3);
         EXPECT_EQ(result.statement.entries[0].dataLancamento, QDate(2016, 6, 30));
         EXPECT_EQ(result.statement.entries[1].tipo, QStringLiteral("C"));
@@ -223,9 +223,9 @@ TEST(CnabStatementLayout, FileWithoutLotRecordsHasZeroValues)
 {
     const FixedWidthReadResult result = CnabStatementLayout::read(CnabVariant::Generic, joinLines({detail()}));
     ASSERT_TRUE(result.ok());
-    EXPECT_EQ(result.statement.saldoInicial, 0);
-    EXPECT_EQ(result.statement.totalDebito, 0);
-    EXPECT_EQ(result.statement.totalCredito, 0);
+    EXPECT_EQ(result.statement.saldoInicial, brl(0));
+    EXPECT_EQ(result.statement.totalDebito, brl(0));
+    EXPECT_EQ(result.statement.totalCredito, brl(0));
     EXPECT_EQ(result.statement.entries.size(), 1);
 }
 
@@ -249,7 +249,7 @@ TEST_P(CnabRefusedTest, WholeFileIsRefused)
         EXPECT_EQ(result.error->field, QString::fromUtf8(c.field));
         EXPECT_EQ(result.error->message, QString::fromUtf8(c.message));
         EXPECT_TRUE(result.statement.entries.isEmpty());
-        EXPECT_EQ(result.statement.saldoInicial, 0);
+        EXPECT_EQ(result.statement.saldoInicial, brl(0));
     }
 }
 

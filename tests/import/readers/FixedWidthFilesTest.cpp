@@ -159,3 +159,65 @@ TEST(FuzzFindings, TxtInputsEndAsTheirNamesSay)
 }
 
 } // namespace
+
+// Banks' own files reconcile; the generator's files state balances that do not.
+TEST(StatedBalances, RealCnabFilesReconcileGeneratedOnesDoNot)
+{
+    struct Case {
+        const char *file;
+        std::int64_t opening, credits, debits, closing; // cents
+        bool reconciles;
+    };
+    const Case cases[] = {
+        {"cnab240/anteros-EXT_CNAB240_Hsbc.RET", 2664415, 0, 554222, 2110193, true},
+        {"cnab240/anteros-EXT_CNAB240_Itau.RET", 17908669, 52073951, 73299322, -3316702, true},
+        {"cnab240/marcodpt-conciliacao-bb.txt", 93241081, 1132307, 1633622, 21136549, false},
+        {"cnab240/marcodpt-conciliacao-itau.txt", 93241081, 1132307, 1633622, 21136549, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        const FixedWidthReadResult result = readWith(Reader::CnabGeneric, readBytes(kSamples + "/" + c.file));
+        ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
+        ASSERT_EQ(result.statement.balances.size(), 1);
+        const StatedBalances &b = result.statement.balances.front();
+        EXPECT_EQ(b.opening, Money::fromCents(c.opening));
+        EXPECT_EQ(b.credits, Money::fromCents(c.credits));
+        EXPECT_EQ(b.debits, Money::fromCents(c.debits));
+        EXPECT_EQ(b.closing, Money::fromCents(c.closing));
+        EXPECT_EQ(b.reconciles(), c.reconciles);
+        EXPECT_GT(b.line, 1);
+    }
+}
+
+TEST(StatedBalances, EachCnabLotAndTheTxtOpeningAndClosingRecordsAreChecked)
+{
+    // Two lots of our fixture, each with its header and trailer.
+    const FixedWidthReadResult lots =
+        readWith(Reader::CnabSofisa, readBytes(kFixtures + "/cnab240/sofisa-two-lots.ret"));
+    ASSERT_TRUE(lots.ok());
+    EXPECT_EQ(lots.statement.balances.size(), 2);
+
+    // TXT: one balance record states no closing balance; a second one does.
+    const QByteArray entry = QByteArray("2").leftJustified(17, '0') + "123" + "4" + QByteArray("1234").rightJustified(19, '0')
+        + "5" + " " + "200" + "0000" + QByteArray("DEPOSITO").leftJustified(25, ' ') + "000042" + "150124"
+        + "000000000000010000" + QByteArray(87, ' ') + "748" + "000000";
+    auto balance = [](const char *cents, char sign) {
+        return QByteArray("1").leftJustified(86, '0') + QByteArray(cents).rightJustified(18, '0') + sign
+            + QByteArray(95, ' ');
+    };
+    ASSERT_EQ(entry.size(), 200);
+    ASSERT_EQ(balance("1", 'C').size(), 200);
+    const FixedWidthReadResult one = readWith(Reader::Txt, balance("50000", 'C') + "\r\n" + entry + "\r\n");
+    ASSERT_TRUE(one.ok()) << one.error->message.toStdString();
+    EXPECT_TRUE(one.statement.balances.isEmpty());
+    for (const auto &[closing, reconciles] : {std::pair{"60000", true}, std::pair{"60001", false}}) {
+        const FixedWidthReadResult two =
+            readWith(Reader::Txt, balance("50000", 'C') + "\r\n" + entry + "\r\n" + balance(closing, 'C') + "\r\n");
+        ASSERT_TRUE(two.ok()) << two.error->message.toStdString();
+        ASSERT_EQ(two.statement.balances.size(), 1);
+        EXPECT_EQ(two.statement.balances.front().opening, Money::fromCents(50000));
+        EXPECT_EQ(two.statement.balances.front().credits, Money::fromCents(10000));
+        EXPECT_EQ(two.statement.balances.front().line, 3);
+        EXPECT_EQ(two.statement.balances.front().reconciles(), reconciles) << closing;
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MoneyTestSupport.h"
 #include "src/import/readers/FixedWidthTokenizer.h"
 
 #include <QByteArray>
@@ -51,7 +52,7 @@ inline QString printRead(const FixedWidthReadResult &result)
             .arg(result.error->line)
             .arg(result.error->field, result.error->message);
     }
-    auto money = [](double value) { return QString::number(value, 'f', 2); };
+    auto money = [](const Money &value) { return value.toString(); };
     auto code = [](double value) { return QString::number(value, 'f', 0); };
     auto optionalCode = [&code](const std::optional<double> &value) {
         return value ? code(*value) : QStringLiteral("null");

@@ -1,3 +1,4 @@
+#include "MoneyTestSupport.h"
 #include "src/import/readers/FixedWidthTokenizer.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ struct ConversionCase {
 };
 
 FieldValue number(double value) { return FieldValue(std::in_place_type<double>, value); }
+FieldValue cents(std::int64_t value) { return FieldValue(std::in_place_type<Money>, Money::fromCents(value)); }
 FieldValue date(int y, int m, int d) { return FieldValue(std::in_place_type<QDate>, QDate(y, m, d)); }
 FieldValue flag(bool value) { return FieldValue(std::in_place_type<bool>, value); }
 FieldValue text(const char *value)
@@ -73,10 +75,18 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"1e05", Conversion::Number, std::nullopt},
         ConversionCase{"38a", Conversion::Number, std::nullopt},
         ConversionCase{"\xd9\xa3", Conversion::Number, std::nullopt}, // Arabic-Indic three
-        ConversionCase{"000000000000179371", Conversion::Cents, number(1793.71)},
-        ConversionCase{"000000000000000001", Conversion::Cents, number(0.01)},
-        ConversionCase{"000000000000000000", Conversion::Cents, number(0)},
-        ConversionCase{"000000000048000000", Conversion::Cents, number(480000)},
+        ConversionCase{"000000000000179371", Conversion::Cents, cents(179371)},
+        ConversionCase{"000000000000000001", Conversion::Cents, cents(1)},
+        ConversionCase{"000000000000000000", Conversion::Cents, cents(0)},
+        ConversionCase{"000000000048000000", Conversion::Cents, cents(48000000)},
+        // Every digit counts, however many there are: no rounding on the way.
+        ConversionCase{"999999999999999999", Conversion::Cents, cents(999999999999999999)},
+        ConversionCase{"  1234", Conversion::Cents, cents(1234)},
+        ConversionCase{"1234567890123456789", Conversion::Cents, std::nullopt},
+        ConversionCase{"      ", Conversion::Cents, std::nullopt},
+        ConversionCase{"      ", Conversion::OptionalCents, FieldValue()},
+        ConversionCase{"  0120", Conversion::OptionalCents, cents(120)},
+        ConversionCase{"  01x0", Conversion::OptionalCents, std::nullopt},
         ConversionCase{"00000000000000001,", Conversion::Cents, std::nullopt},
         ConversionCase{"04072016", Conversion::DateDdMmYyyy, date(2016, 7, 4)},
         ConversionCase{"29022024", Conversion::DateDdMmYyyy, date(2024, 2, 29)},
@@ -159,15 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
                     StructureCase{"lf", "A0001ABCDE\nA0002FGHIJ\n", 0},
                     StructureCase{"no_final_break", "A0001ABCDE\nA0002FGHIJ", 0},
                     StructureCase{"empty_file", "", 0},
-                    StructureCase{"windows_1252_byte_is_one_column", "A0001\xc7\x80XYZ\n", 0},
+                    StructureCase{"windows_1252_byte_is_one_column", "A0001\xc7\xe3XYZ\n", 0},
                     StructureCase{"utf8_after_byte_order_mark", "\xef\xbb\xbf" "A0001\xc3\x87XYZW\n", 0},
+                    // Valid UTF-8 with an accent is UTF-8: one character, two bytes.
+                    StructureCase{"utf8_without_byte_order_mark", "A0001\xc3\x87XYZW\n", 0},
                     StructureCase{"trailing_blank", "A0001ABCDE\nA0002FGHIJ \n", 2},
                     StructureCase{"short_line", "A0001ABCD\nA0002FGHIJ\n", 1},
                     StructureCase{"empty_line_inside", "A0001ABCDE\n\nA0002FGHIJ\n", 2},
-                    StructureCase{"two_final_breaks", "A0001ABCDE\n\n", 2},
-                    StructureCase{"only_a_break", "\n", 1},
+                    StructureCase{"two_final_breaks", "A0001ABCDE\n\n", 0},
+                    StructureCase{"blank_lines_at_the_end", "A0001ABCDE\r\n   \r\n\t\r\n", 0},
+                    StructureCase{"only_a_break", "\n", 0},
+                    StructureCase{"cr_only", "A0001ABCDE\rA0002FGHIJ\r", 0},
+                    StructureCase{"cr_only_short_line", "A0001ABCDE\rA0002FGHI\rA0003KLMNO", 2},
                     StructureCase{"lone_cr_inside", "A0001AB\rCDE\n", 1},
-                    StructureCase{"two_crs", "A0001ABCDE\r\r\n", 1},
+                    StructureCase{"two_crs", "A0001ABCDE\r\r\n", 0},
+                    StructureCase{"ctrl_z_after_the_last_break", "A0001ABCDE\r\n\x1a", 0},
+                    StructureCase{"ctrl_z_right_after_the_last_line", "A0001ABCDE\x1a", 0},
+                    StructureCase{"ctrl_z_between_lines", "A0001ABCDE\n\x1a\nA0002FGHIJ\n", 2},
                     // A value that does not convert comes second to the shape of the file.
                     StructureCase{"bad_value_before_bad_line", "A00x1ABCDE\nA0002FGHIJK\n", 2}),
     [](const testing::TestParamInfo<StructureCase> &info) { return std::string(info.param.name); });
@@ -179,10 +197,10 @@ TEST(FixedWidthTokenizer, HandsOnListedRecordsInOrderWithTheirLines)
     ASSERT_FALSE(read.error);
     ASSERT_EQ(read.entries.size(), 2u);
     EXPECT_EQ(read.entries[0].line, 1);
-    EXPECT_DOUBLE_EQ(read.entries[0].valor, 1.50);
+    EXPECT_EQ(read.entries[0].valor, brl(1.50));
     EXPECT_EQ(read.entries[0].historico, QStringLiteral("TAR"));
     EXPECT_EQ(read.entries[1].line, 3);
-    EXPECT_DOUBLE_EQ(read.entries[1].valor, 99.99);
+    EXPECT_EQ(read.entries[1].valor, brl(99.99));
     EXPECT_EQ(read.entries[1].historico, QStringLiteral("ÇÃO"));
     // Fields the layout does not name keep their defaults.
     EXPECT_FALSE(read.entries[0].numeroDocumento);

@@ -39,7 +39,7 @@ TEST(TxtStatementLayout, EntryCarriesEveryStagingField)
     EXPECT_EQ(e.conta, 1154);
     EXPECT_EQ(e.digitoConta, QStringLiteral("7"));
     EXPECT_EQ(e.dataLancamento, QDate(2024, 1, 31)) << "a two-digit year always gets 20 in front";
-    EXPECT_DOUBLE_EQ(e.valor, 10.50);
+    EXPECT_EQ(e.valor, brl(10.50));
     EXPECT_EQ(e.tipo, QStringLiteral("D"));
     EXPECT_EQ(e.historico, QStringLiteral("Tarifa Pacote Serviços")) << "letter case stays as in the file";
     EXPECT_EQ(e.numeroDocumento, QStringLiteral("1234"));
@@ -60,8 +60,8 @@ TEST_P(TxtCategoryTest, TwoHundredAndAboveIsACredit)
     ASSERT_EQ(result.statement.entries.size(), 1);
     EXPECT_EQ(result.statement.entries[0].tipo, QString::fromLatin1(c.tipo));
     const bool credit = QByteArray(c.tipo) == "C";
-    EXPECT_DOUBLE_EQ(result.statement.totalCredito, credit ? 10.50 : 0);
-    EXPECT_DOUBLE_EQ(result.statement.totalDebito, credit ? 0 : 10.50);
+    EXPECT_EQ(result.statement.totalCredito, brl(credit ? 10.50 : 0));
+    EXPECT_EQ(result.statement.totalDebito, brl(credit ? 0 : 10.50));
 }
 
 INSTANTIATE_TEST_SUITE_P(Categories, TxtCategoryTest,
@@ -110,9 +110,9 @@ TEST(TxtStatementLayout, FileValuesComeFromTheWholeFile)
 
     const FixedWidthReadResult result = TxtStatementLayout::read(bytes);
     ASSERT_TRUE(result.ok()) << result.error->message.toStdString();
-    EXPECT_DOUBLE_EQ(result.statement.saldoInicial, -1234.56);
-    EXPECT_EQ(result.statement.totalCredito, 1001.00);
-    EXPECT_EQ(result.statement.totalDebito, 9.99);
+    EXPECT_EQ(result.statement.saldoInicial, brl(-1234.56));
+    EXPECT_EQ(result.statement.totalCredito, brl(1001.00));
+    EXPECT_EQ(result.statement.totalDebito, brl(9.99));
     ASSERT_EQ(result.statement.entries.size(), 12);
     EXPECT_EQ(result.statement.entries[0].line, 3);
     EXPECT_EQ(result.statement.entries[0].dataLancamento, QDate(2024, 1, 15));
@@ -123,7 +123,7 @@ TEST(TxtStatementLayout, PositiveBalanceWithoutDebitSign)
 {
     const FixedWidthReadResult result = TxtStatementLayout::read(joinLines({balance("000000000000123456", "C")}));
     ASSERT_TRUE(result.ok());
-    EXPECT_DOUBLE_EQ(result.statement.saldoInicial, 1234.56);
+    EXPECT_EQ(result.statement.saldoInicial, brl(1234.56));
     EXPECT_TRUE(result.statement.entries.isEmpty());
 }
 
@@ -146,7 +146,7 @@ TEST_P(TxtRefusedTest, WholeFileIsRefused)
     EXPECT_EQ(result.error->field, QString::fromUtf8(c.field));
     EXPECT_EQ(result.error->message, QString::fromUtf8(c.message));
     EXPECT_TRUE(result.statement.entries.isEmpty());
-    EXPECT_EQ(result.statement.totalDebito, 0);
+    EXPECT_EQ(result.statement.totalDebito, brl(0));
 }
 
 INSTANTIATE_TEST_SUITE_P(

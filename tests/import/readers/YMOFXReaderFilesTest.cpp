@@ -1,3 +1,4 @@
+#include "MoneyTestSupport.h"
 #include "src/import/readers/YMOFXReader.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ namespace {
 const QString kSamples = QStringLiteral(ZEPRA_SAMPLES_DIR "/ofx");
 const QString kFixtures = QStringLiteral(ZEPRA_FIXTURES_DIR);
 
-QString money(double v) { return QString::number(v, 'f', 2); }
+QString money(const Money &v) { return v.toString(); }
 
 // The reader's output as the golden files write it: file-level values, then
 // one line per item; texts in brackets so blanks show.
@@ -106,8 +107,8 @@ TEST(OFXReaderFixtures, ThreeFormsGiveTheSameItems)
     EXPECT_EQ(reader.BankID, 341);
     EXPECT_EQ(reader.AccountID, "12345-6");
     EXPECT_EQ(reader.AccountType, "CHECKING");
-    EXPECT_DOUBLE_EQ(reader.FinalBalance, 1837.85);
-    EXPECT_NEAR(reader.InitialBalance, 1837.85 + 150.25 - 2000.00 + 12.9, 1e-9);
+    EXPECT_EQ(reader.FinalBalance, brl(1837.85));
+    EXPECT_EQ(reader.InitialBalance, Money::fromCents(183785 + 15025 - 200000 + 1290));
     ASSERT_EQ(reader.Count(), 3);
     struct Expected { QString type; QDate day; double value; QString id, document, desc; };
     const Expected expected[] = {
@@ -119,7 +120,7 @@ TEST(OFXReaderFixtures, ThreeFormsGiveTheSameItems)
         const TOFXItem &item = reader.Get(i);
         EXPECT_EQ(item.MovType, expected[i].type);
         EXPECT_EQ(item.MovDate, expected[i].day);
-        EXPECT_DOUBLE_EQ(item.Value, expected[i].value);
+        EXPECT_EQ(item.Value, brl(expected[i].value));
         EXPECT_EQ(item.ID, expected[i].id);
         EXPECT_EQ(item.Document, expected[i].document);
         EXPECT_EQ(item.Desc, expected[i].desc);
@@ -146,16 +147,16 @@ TEST(OFXReaderFixtures, Bank707SkipsTheLineAfterDtuser)
     ASSERT_EQ(reader.Count(), 2);
     // DTUSER right before TRNAMT: the amount line goes unread.
     EXPECT_EQ(reader.Get(0).MovDate, QDate(2024, 3, 1));
-    EXPECT_EQ(reader.Get(0).Value, 0.0);
+    EXPECT_EQ(reader.Get(0).Value, brl(0.0));
     EXPECT_EQ(reader.Get(0).ID, "-20-5");
     EXPECT_EQ(reader.Get(0).Desc, "TARIFA PACOTE");
-    EXPECT_DOUBLE_EQ(reader.Get(1).Value, 500.0);
+    EXPECT_EQ(reader.Get(1).Value, brl(500.0));
     EXPECT_EQ(reader.Get(1).ID, "31 7");
     EXPECT_EQ(reader.Get(1).Document, "9001");
     EXPECT_EQ(reader.Get(1).Desc, "DEPOSITO");
     // The balance of LEDGERBAL is read for this bank.
-    EXPECT_DOUBLE_EQ(reader.FinalBalance, 920.0);
-    EXPECT_DOUBLE_EQ(reader.InitialBalance, 420.0);
+    EXPECT_EQ(reader.FinalBalance, brl(920.0));
+    EXPECT_EQ(reader.InitialBalance, brl(420.0));
 }
 
 TEST(OFXReaderFixtures, Bank21ReadsBlocksInAnyOrderUpToEightLines)
@@ -168,7 +169,7 @@ TEST(OFXReaderFixtures, Bank21ReadsBlocksInAnyOrderUpToEightLines)
     const TOFXItem &outOfOrder = reader.Get(0);
     EXPECT_EQ(outOfOrder.MovType, "DEBIT");
     EXPECT_EQ(outOfOrder.MovDate, QDate(2024, 4, 2));
-    EXPECT_DOUBLE_EQ(outOfOrder.Value, -45.10);
+    EXPECT_EQ(outOfOrder.Value, brl(-45.10));
     EXPECT_EQ(outOfOrder.Desc, "FORA DE ORDEM");
     // The line after NAME is skipped unread: here the memo.
     EXPECT_EQ(reader.Get(1).Desc, "");
@@ -177,8 +178,8 @@ TEST(OFXReaderFixtures, Bank21ReadsBlocksInAnyOrderUpToEightLines)
     EXPECT_EQ(reader.Get(2).Document, "12");
     EXPECT_EQ(reader.Get(2).Desc, "");
     // A balance between closing tags keeps its decimals.
-    EXPECT_DOUBLE_EQ(reader.FinalBalance, 207.70);
-    EXPECT_NEAR(reader.InitialBalance, 207.70 + 45.10 - 300.00 + 10.00, 1e-9);
+    EXPECT_EQ(reader.FinalBalance, brl(207.70));
+    EXPECT_EQ(reader.InitialBalance, Money::fromCents(20770 + 4510 - 30000 + 1000));
 }
 
 // Inputs the fuzzer found troublesome, kept so they stay harmless.
@@ -191,7 +192,8 @@ TEST(OFXReaderFixtures, FuzzFindingsReadWithoutHarm)
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
         const QByteArray data = file.readAll();
-        const qsizetype lineCount = data.count('\n') + 1;
+        // CR alone ends a line too.
+        const qsizetype lineCount = data.count('\n') + data.count('\r') + 1;
         for (const auto &[formato, pos] : {std::pair<QString, int>{"", 0}, {"ACCD", 17}, {"DC", -3}}) {
             TYMOFXReader reader;
             const TOFXResult result = reader.ProcessData(data, formato, pos);
@@ -204,12 +206,10 @@ TEST(OFXReaderFixtures, FuzzFindingsReadWithoutHarm)
             }
             if (!result.failed() && result.ofxFound) {
                 // The opening balance is the closing one less every amount read.
-                double sum = 0;
+                Money sum;
                 for (int i = 0; i < reader.Count(); ++i)
                     sum -= reader.Get(i).Value;
-                const double expected = reader.FinalBalance + sum;
-                EXPECT_TRUE(reader.InitialBalance == expected
-                            || (std::isnan(reader.InitialBalance) && std::isnan(expected)));
+                EXPECT_EQ(reader.InitialBalance, reader.FinalBalance + sum);
             }
         }
     }

@@ -1,3 +1,4 @@
+#include "MoneyTestSupport.h"
 #include "src/import/readers/YMOFXReader.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,8 @@ TEST(OFXReaderValues, AmountsTakeDotOrCommaAsDecimalSeparator)
             if (c.value) {
                 ASSERT_FALSE(result.failed()) << show(result.message);
                 ASSERT_EQ(reader.Count(), 1);
-                EXPECT_DOUBLE_EQ(reader.Get(0).Value, *c.value);
-                EXPECT_DOUBLE_EQ(reader.InitialBalance, -*c.value);
+                EXPECT_EQ(reader.Get(0).Value, brl(*c.value));
+                EXPECT_EQ(reader.InitialBalance, brl(-*c.value));
             } else {
                 ASSERT_TRUE(result.failed());
                 EXPECT_EQ(result.line, 8);
@@ -189,8 +190,8 @@ TEST(OFXReaderValues, LedgerBalanceKeepsItsDecimals)
         SCOPED_TRACE(show(c.line));
         if (c.balance) {
             ASSERT_FALSE(result.failed()) << show(result.message);
-            EXPECT_DOUBLE_EQ(reader.FinalBalance, *c.balance);
-            EXPECT_DOUBLE_EQ(reader.InitialBalance, *c.balance + 37.85);
+            EXPECT_EQ(reader.FinalBalance, brl(*c.balance));
+            EXPECT_EQ(reader.InitialBalance, brl(*c.balance + 37.85));
         } else {
             ASSERT_TRUE(result.failed());
             EXPECT_EQ(result.field, "LEDGER");
@@ -209,7 +210,7 @@ TEST(OFXReaderValues, LowerCaseTagsReadLikeUpperCase)
     const TOFXItem &item = reader.Get(0);
     EXPECT_EQ(item.MovType, "debit");
     EXPECT_EQ(item.MovDate, QDate(2024, 1, 5));
-    EXPECT_DOUBLE_EQ(item.Value, -1.5);
+    EXPECT_EQ(item.Value, brl(-1.5));
     EXPECT_EQ(item.ID, "9 9");
     EXPECT_EQ(item.Desc, "abc");
 }
@@ -231,7 +232,7 @@ TEST(OFXReaderSequence, DocumentIsRefnumWhenBothOccurAndOtherLinesShiftTheReadin
     const TOFXItem &shifted = reader.Get(1);
     EXPECT_EQ(shifted.MovType, "DEBIT");
     EXPECT_TRUE(shifted.MovDate.isNull());
-    EXPECT_EQ(shifted.Value, 0.0);
+    EXPECT_EQ(shifted.Value, brl(0.0));
     EXPECT_EQ(shifted.ID, "");
     EXPECT_EQ(shifted.Desc, "");
 }
@@ -265,9 +266,9 @@ TEST(OFXReaderFile, AReadIntoASinkHandsOnWholeTransactionsAndKeepsNone)
 {
     const QByteArray whole = statement(transaction("<TRNAMT>-5") + "\n" + transaction("<TRNAMT>6,5"));
     TYMOFXReader reader;
-    QList<double> handed;
+    QList<Money> handed;
     ASSERT_FALSE(reader.ProcessData(whole, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); }).failed());
-    EXPECT_EQ(handed, (QList<double>{-5.0, 6.5}));
+    EXPECT_EQ(handed, (QList<Money>{Money::fromCents(-500), Money::fromCents(650)}));
     EXPECT_EQ(reader.Count(), 0);
     EXPECT_EQ(reader.BankID, 341);
 
@@ -277,7 +278,7 @@ TEST(OFXReaderFile, AReadIntoASinkHandsOnWholeTransactionsAndKeepsNone)
     const TOFXResult result = reader.ProcessData(cut, {}, 0, [&handed](const TOFXItem &i) { handed.append(i.Value); });
     ASSERT_TRUE(result.failed());
     EXPECT_EQ(result.line, 15);
-    EXPECT_EQ(handed, QList<double>{-5.0});
+    EXPECT_EQ(handed, QList<Money>{Money::fromCents(-500)});
     EXPECT_EQ(reader.Count(), 0);
 }
 
@@ -314,11 +315,11 @@ TEST(OFXReaderFile, SecondProcessReplacesItemsButKeepsUnsetFileValues)
     const TOFXResult result = reader.ProcessData(second, {}, 0);
     EXPECT_TRUE(result.ofxFound);
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_DOUBLE_EQ(reader.Get(0).Value, 7.0);
+    EXPECT_EQ(reader.Get(0).Value, brl(7.0));
     EXPECT_EQ(reader.BankID, 341);
     EXPECT_EQ(reader.AccountID, "1234-5");
     EXPECT_EQ(reader.AccountType, "CHECKING");
-    EXPECT_DOUBLE_EQ(reader.InitialBalance, -7.0);
+    EXPECT_EQ(reader.InitialBalance, brl(-7.0));
 }
 
 TEST(OFXReaderFile, ProcessReadsTheFileGivenInOFXFile)
@@ -337,10 +338,10 @@ TEST(OFXReaderFile, ProcessReadsTheFileGivenInOFXFile)
     EXPECT_TRUE(result.ofxFound);
     EXPECT_FALSE(result.failed());
     ASSERT_EQ(reader.Count(), 1);
-    EXPECT_DOUBLE_EQ(reader.Get(0).Value, -5.0);
+    EXPECT_EQ(reader.Get(0).Value, brl(-5.0));
 }
 
-TEST(OFXReaderEncoding, HeaderChoosesTheDecoding)
+TEST(OFXReaderEncoding, Utf8BytesWinOverTheHeaderOtherwiseTheHeaderChooses)
 {
     struct Case { QByteArray header; QByteArray memo; QString desc; QString formatLing; };
     const Case cases[] = {
@@ -349,8 +350,14 @@ TEST(OFXReaderEncoding, HeaderChoosesTheDecoding)
         {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "A\xc3\x87\xc3\x83O", "AÇÃO",
          "rsion=\"1.0\" encoding=\"UTF-8\"?"},
         {"\xef\xbb\xbfOFXHEADER:100", "A\xc3\x87\xc3\x83O", "AÇÃO", ""},
-        // A header that says 1252 over UTF-8 bytes is taken at its word.
-        {"CHARSET:1252", "A\xc3\x87\xc3\x83O", "AÃ‡ÃƒO", ""},
+        // Banks label UTF-8 files as 1252: valid UTF-8 with accents is UTF-8.
+        {"CHARSET:1252", "A\xc3\x87\xc3\x83O", "AÇÃO", ""},
+        {"ENCODING:USASCII\nCHARSET:1252", "SERVI\xc3\x87OS", "SERVIÇOS", "USASCI"},
+        // True Windows-1252 is never valid UTF-8 with those accents.
+        {"CHARSET:1252", "SERVI\xc7OS CR\xc9" "DITO", "SERVIÇOS CRÉDITO", ""},
+        {"", "SERVI\xc7OS", "SERVIÇOS", ""},
+        // Bytes that are not UTF-8 under a UTF-8 header: as the header says.
+        {"ENCODING:UTF-8", "A\xc7\xc3O", QStringLiteral("A\uFFFD\uFFFDO"), "UTF-"},
     };
     for (const Case &c : cases) {
         const QByteArray data = c.header + "\n<OFX>\n<BANKID>1\n<STMTTRN>\n<TRNTYPE>DEBIT\n"
@@ -384,8 +391,9 @@ TEST(OFXReaderEncoding, FormataStringRepairsUtf8ReadAsWindows1252)
 TEST(OFXReaderEncoding, BlockReadingDecodesMemosCutBetweenTags)
 {
     // The body's ENCODING line makes FormatLing name UTF while the file was
-    // decoded as Windows-1252: only the memo between tags is repaired.
-    const QByteArray data = "<OFX>\n<BANKID>707\nENCODING:UTF-8\n"
+    // decoded as Windows-1252 (a true 1252 byte in its header): only the
+    // memo between tags is repaired.
+    const QByteArray data = "NOTA:caf\xe9\n<OFX>\n<BANKID>707\nENCODING:UTF-8\n"
                             "<STMTTRN>\n<TRNTYPE>DEBIT\n<MEMO>CR\xc3\x89" "DITO</MEMO>\n</STMTTRN>\n"
                             "<STMTTRN>\n<TRNTYPE>DEBIT\n<MEMO>CR\xc3\x89" "DITO\n</STMTTRN>\n</OFX>\n";
     TYMOFXReader reader;
@@ -406,4 +414,37 @@ TEST(OFXReaderUtilities, StrPosFindsTheNthOccurrence)
     for (const Case &c : cases)
         EXPECT_EQ(TYMOFXReader::StrPos(c.what, c.in, c.n), c.pos)
             << show(c.what) << " " << show(c.in) << " " << c.n;
+}
+
+TEST(OFXReaderLines, EveryLineEndAndAnEndOfFileMarkReadAlike)
+{
+    const QByteArray lf = statement(transaction("<TRNAMT>-7,50") + "\n" + transaction("<TRNAMT>2.25"));
+    struct Case { const char *name; QByteArray data; };
+    const Case cases[] = {
+        {"CR LF", QByteArray(lf).replace("\n", "\r\n")},
+        {"CR alone", QByteArray(lf).replace("\n", "\r")},
+        {"Ctrl-Z at the end", lf + "\x1a"},
+        {"CR LF, blank lines and Ctrl-Z at the end", QByteArray(lf).replace("\n", "\r\n") + "\r\n  \r\n\x1a"},
+    };
+    TYMOFXReader expected;
+    ASSERT_FALSE(expected.ProcessData(lf, {}, 0).failed());
+    ASSERT_EQ(expected.Count(), 2);
+    // Each transaction knows the line of its STMTTRN.
+    EXPECT_EQ(expected.Get(0).Line, 5);
+    EXPECT_EQ(expected.Get(1).Line, 12);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TYMOFXReader reader;
+        const TOFXResult result = reader.ProcessData(c.data, {}, 0);
+        EXPECT_FALSE(result.failed()) << show(result.message);
+        ASSERT_EQ(reader.Count(), expected.Count());
+        for (int i = 0; i < reader.Count(); ++i) {
+            EXPECT_EQ(reader.Get(i).MovType, expected.Get(i).MovType);
+            EXPECT_EQ(reader.Get(i).MovDate, expected.Get(i).MovDate);
+            EXPECT_EQ(reader.Get(i).Value, expected.Get(i).Value);
+            EXPECT_EQ(reader.Get(i).ID, expected.Get(i).ID);
+            EXPECT_EQ(reader.Get(i).Desc, expected.Get(i).Desc);
+            EXPECT_EQ(reader.Get(i).Line, expected.Get(i).Line);
+        }
+    }
 }
