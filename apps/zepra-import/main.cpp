@@ -5,7 +5,7 @@
 //
 //   zepra-import [--data DIR | --pg CONNINFO] --account ID --layout febraban|ofx|txt
 //                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
-//                [--record] [--json] FILE
+//                [--record] [--json] [--max-file-mb N] FILE
 //
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
@@ -77,13 +77,14 @@ struct Options {
     QList<HistoryEditArgs> edits;
     bool record = false;
     bool json = false;
+    qint64 maxFileBytes = import::kDefaultMaxImportFileBytes;
     QString file;
 };
 
 const char *const kUsage =
     "uso: zepra-import [--data PASTA | --pg CONNINFO] --account ID --layout febraban|ofx|txt\n"
     "                  [--from DD/MM/AAAA --to DD/MM/AAAA] [--history-edit DIA DOC ANTIGO NOVO]...\n"
-    "                  [--record] [--json] ARQUIVO\n";
+    "                  [--record] [--json] [--max-file-mb N] ARQUIVO\n";
 
 QDate parseDay(const QString &text)
 {
@@ -139,6 +140,12 @@ Options parse(const QStringList &args)
             options.record = true;
         } else if (arg == QLatin1String("--json")) {
             options.json = true;
+        } else if (arg == QLatin1String("--max-file-mb")) {
+            bool ok = false;
+            const qint64 megabytes = value(i).first().toLongLong(&ok);
+            if (!ok || megabytes <= 0)
+                throw UsageError("--max-file-mb espera um número inteiro de megabytes maior que zero.");
+            options.maxFileBytes = megabytes * 1024 * 1024;
         } else if (arg.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(arg).toStdString());
         } else if (options.file.isEmpty()) {
@@ -193,6 +200,9 @@ struct Report {
     QList<Inconsistency> inconsistencies;
     std::vector<RecordedStatement> statements;
     bool recordingAsked = false;
+    // What the file states of its balances: its last statement (CNAB 240
+    // lot), whose values are staged; every mismatch has its message.
+    std::optional<StatedBalances> balances;
 };
 
 QString kindName(ImportMessage::Kind kind)
@@ -248,13 +258,20 @@ QJsonObject toJson(const Report &report)
     QJsonArray statements;
     for (const RecordedStatement &s : report.statements)
         statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
-    return QJsonObject{{"messages", messages},
-                       {"days", days},
-                       {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito.toDouble()},
-                                              {"credito", report.totals.totalCredito.toDouble()}}},
-                       {"inconsistencies", inconsistencies},
-                       {"statements", statements}};
+    QJsonObject json{{"messages", messages},
+                     {"days", days},
+                     {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
+                                            {"debito", report.totals.totalDebito.toDouble()},
+                                            {"credito", report.totals.totalCredito.toDouble()}}},
+                     {"inconsistencies", inconsistencies},
+                     {"statements", statements}};
+    if (report.balances)
+        json.insert(QStringLiteral("balances"), QJsonObject{{"opening", report.balances->opening.toDouble()},
+                                                           {"closing", report.balances->closing.toDouble()},
+                                                           {"credits", report.balances->credits.toDouble()},
+                                                           {"debits", report.balances->debits.toDouble()},
+                                                           {"reconciles", report.balances->reconciles()}});
+    return json;
 }
 
 void printText(QTextStream &out, const Report &report)
@@ -273,6 +290,12 @@ void printText(QTextStream &out, const Report &report)
     if (!report.days.isEmpty())
         out << "\nTotais: " << report.totals.qtdeLancamento << " lançamentos, débito "
             << money(report.totals.totalDebito) << ", crédito " << money(report.totals.totalCredito) << "\n";
+    if (report.balances) {
+        const StatedBalances &b = *report.balances;
+        out << "\nSaldos do arquivo: inicial " << money(b.opening) << ", créditos " << money(b.credits)
+            << ", débitos " << money(b.debits) << ", final " << money(b.closing)
+            << (b.reconciles() ? " (conferem)" : " (não conferem)") << "\n";
+    }
     if (!report.inconsistencies.isEmpty()) {
         out << "\nInconsistências:\n";
         for (const Inconsistency &i : report.inconsistencies)
@@ -353,6 +376,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     context.bankCodeText = account->bankCodeText;
     context.layout = options.layout;
     context.filePath = options.file;
+    context.maxFileBytes = options.maxFileBytes;
     context.progress = progress ? &*progress : nullptr;
     if (options.from.isValid()) {
         context.periodOption = PeriodOption::SomentePeriodo;
@@ -372,6 +396,8 @@ int runImport(db::Database &database, const Options &options, Report &report)
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
     report.messages.append(run.messages);
+    if (!run.balances.isEmpty())
+        report.balances = run.balances.last();
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         return StoppedWithMessage;
 

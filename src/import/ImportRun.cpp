@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 
+#include "BalanceCheck.h"
 #include "ExistingStatement.h"
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
@@ -75,6 +76,14 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     // 3. First pass: the file's structure and its file-level values.
     if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period))
         return stopped(*refused);
+    // What the file states of its balances goes with every later outcome:
+    // a mismatch is told, and never stops the run.
+    const QList<StatedBalances> balances = format.statedBalances();
+    auto withBalances = [&balances](ImportRunResult result) {
+        result.balances = balances;
+        result.messages.append(BalanceCheck::messages(balances));
+        return result;
+    };
 
     StagingTables staging(m_database, format.sqlTag());
     ErrorRows errors(m_database, format.cutsErrorDocument() ? ErrorRows::DocumentRule::CutTo80AndTrim
@@ -106,7 +115,7 @@ ImportRunResult ImportRun::run(ImportFormat &format)
         // The cleared and refilled staging tables stay, and no transaction.
         if (m_database.inTransaction())
             m_database.commit();
-        return stopped(format.noDataMessage(staging.insertedCount()));
+        return withBalances(stopped(format.noDataMessage(staging.insertedCount())));
     }
 
     // 7. Run account.
@@ -121,7 +130,8 @@ ImportRunResult ImportRun::run(ImportFormat &format)
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
             durability.settle(staging, errors, false);
-            return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
+            return withBalances(
+                stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled));
         }
     }
 
@@ -136,7 +146,7 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     result.outcome = ImportRunResult::Outcome::HandedOver;
     result.fileBytes = m_context.fileBytes;
     guard.release();
-    return result;
+    return withBalances(std::move(result));
 }
 
 void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,

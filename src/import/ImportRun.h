@@ -6,6 +6,8 @@
 #include "ImportRunContext.h"
 #include "Inconsistencies.h"
 
+#include "src/import/readers/StatedBalances.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -37,6 +39,9 @@ struct ImportRunResult {
     // Every staged day, ascending (one review tab each).
     QList<QDate> stagedDays;
     QList<Inconsistency> inconsistencies;
+    // The balances the file states (one per CNAB 240 lot); every one that
+    // does not reconcile has its information message in `messages`.
+    QList<StatedBalances> balances;
     // The bytes the rows were staged from: the recording stores these.
     QByteArray fileBytes;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImportFileLimit.h"
 #include "ImportMessage.h"
 #include "ImportProgress.h"
 
@@ -37,6 +38,8 @@ struct ImportRunContext {
     PeriodOption periodOption = PeriodOption::TodaMovimentacao;
     QDate initialDate;
     QDate finalDate;
+    // Files larger than this (in bytes) are refused before they are read.
+    qint64 maxFileBytes = kDefaultMaxImportFileBytes;
     // Told how far the run got; none for a run nobody watches.
     ImportProgress *progress = nullptr;
 
@@ -46,7 +49,8 @@ struct ImportRunContext {
     bool fileRead = false;
 
     // The dialog's checks before any database work (date order, a file
-    // named, the file there), in its order; nullopt when the run may start.
+    // named, the file there, its size within maxFileBytes), in its order;
+    // nullopt when the run may start.
     std::optional<ImportMessage> checkBeforeRun() const;
 
     // Reads filePath into fileBytes; nullopt when it was read.

@@ -178,6 +178,49 @@ TEST_F(ReportEngineTest, EmptyDataSetPrintsTheFrame)
     EXPECT_FALSE(page.contains("Item"));
 }
 
+TEST_F(ReportEngineTest, PdfIsWrittenBesideAndReplacesTheTargetOnlyWhenComplete)
+{
+    seed(3);
+    openRows();
+    buildListing();
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    // A link at the target is replaced; the file it pointed to stays.
+    const QString other = pdfPath("outro.txt");
+    write(other, "não mexa");
+    const QString linked = pdfPath("linked.pdf");
+    ASSERT_TRUE(QFile::link(other, linked));
+    ASSERT_TRUE(renderToPdf(layout, linked));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(contents(linked).startsWith("%PDF"));
+    EXPECT_EQ(contents(other), QByteArray("não mexa"));
+
+    // A target that cannot be replaced (a folder stands there) is left as
+    // it was, and nothing is left beside it.
+    const QString blocked = pdfPath("blocked.pdf");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked.pdf")));
+    write(blocked + QStringLiteral("/dentro.txt"), "fica");
+    QString error;
+    EXPECT_FALSE(renderToPdf(layout, blocked, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("blocked.pdf"))) << error.toStdString();
+    EXPECT_EQ(contents(blocked + QStringLiteral("/dentro.txt")), QByteArray("fica"));
+
+    // No folder to write beside: refused with the reason.
+    EXPECT_FALSE(renderToPdf(layout, pdfPath("nenhuma/pasta.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("linked.pdf"), QStringLiteral("outro.txt")}));
+}
+
 TEST_F(ReportEngineTest, GroupHeaderPrintsWhenTheValueChanges)
 {
     seed(25); // groups G0 (1..9), G1 (10..19), G2 (20..25)
