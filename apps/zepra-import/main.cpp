@@ -15,14 +15,15 @@
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
 #include "src/host/ErrorTranslation.h"
-#include "src/import/FebrabanImport.h"
+#include "src/import/HistoryEditMatching.h"
+#include "src/import/ImportAccount.h"
+#include "src/import/ImportFormatChoice.h"
+#include "src/import/ImportProgress.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/ImportTransaction.h"
-#include "src/import/OfxImport.h"
-#include "src/import/TxtImport.h"
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -190,40 +192,6 @@ db::ConnectionSettings connectionSettings(const Options &options)
     return settings;
 }
 
-// The account as the statement list shows it (Q_Conta): active accounts only.
-struct Account {
-    double sequencialAgencia = 0;
-    QString bankCodeText;
-};
-
-std::optional<Account> findAccount(db::Database &database, double sequencialContaCorrente)
-{
-    std::optional<Account> account;
-    db::forEachRow(database,
-                   QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
-                                  "  FROM zepra_fin.conta_corrente c\n"
-                                  "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
-                                  " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
-                                  "   AND c.ativa = 'S'"),
-                   {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
-                       account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
-                   });
-    return account;
-}
-
-std::unique_ptr<ImportFormat> formatFor(db::Database &database, ImportLayout layout, const QString &bankCodeText)
-{
-    switch (layout) {
-    case ImportLayout::PadraoFebraban:
-        return std::make_unique<FebrabanImport>(FebrabanImport::forBank(bankCodeText));
-    case ImportLayout::TXT:
-        return std::make_unique<TxtImport>();
-    case ImportLayout::OFX:
-        return std::make_unique<OfxImport>(database);
-    }
-    return nullptr;
-}
-
 // Everything the run shows, gathered before it is printed.
 struct Report {
     QList<ImportMessage> messages;
@@ -232,6 +200,9 @@ struct Report {
     QList<Inconsistency> inconsistencies;
     std::vector<RecordedStatement> statements;
     bool recordingAsked = false;
+    // What the file states of its balances: its last statement (CNAB 240
+    // lot), whose values are staged; every mismatch has its message.
+    std::optional<StatedBalances> balances;
 };
 
 QString kindName(ImportMessage::Kind kind)
@@ -287,13 +258,20 @@ QJsonObject toJson(const Report &report)
     QJsonArray statements;
     for (const RecordedStatement &s : report.statements)
         statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
-    return QJsonObject{{"messages", messages},
-                       {"days", days},
-                       {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
-                                              {"debito", report.totals.totalDebito.toDouble()},
-                                              {"credito", report.totals.totalCredito.toDouble()}}},
-                       {"inconsistencies", inconsistencies},
-                       {"statements", statements}};
+    QJsonObject json{{"messages", messages},
+                     {"days", days},
+                     {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
+                                            {"debito", report.totals.totalDebito.toDouble()},
+                                            {"credito", report.totals.totalCredito.toDouble()}}},
+                     {"inconsistencies", inconsistencies},
+                     {"statements", statements}};
+    if (report.balances)
+        json.insert(QStringLiteral("balances"), QJsonObject{{"opening", report.balances->opening.toDouble()},
+                                                           {"closing", report.balances->closing.toDouble()},
+                                                           {"credits", report.balances->credits.toDouble()},
+                                                           {"debits", report.balances->debits.toDouble()},
+                                                           {"reconciles", report.balances->reconciles()}});
+    return json;
 }
 
 void printText(QTextStream &out, const Report &report)
@@ -312,6 +290,12 @@ void printText(QTextStream &out, const Report &report)
     if (!report.days.isEmpty())
         out << "\nTotais: " << report.totals.qtdeLancamento << " lançamentos, débito "
             << money(report.totals.totalDebito) << ", crédito " << money(report.totals.totalCredito) << "\n";
+    if (report.balances) {
+        const StatedBalances &b = *report.balances;
+        out << "\nSaldos do arquivo: inicial " << money(b.opening) << ", créditos " << money(b.credits)
+            << ", débitos " << money(b.debits) << ", final " << money(b.closing)
+            << (b.reconciles() ? " (conferem)" : " (não conferem)") << "\n";
+    }
     if (!report.inconsistencies.isEmpty()) {
         out << "\nInconsistências:\n";
         for (const Inconsistency &i : report.inconsistencies)
@@ -333,29 +317,34 @@ void fillReview(Report &report, ImportReview &review)
     report.inconsistencies = review.inconsistencies();
 }
 
-// The corrections typed on the review's grid: each applies to the rows of
-// its day with that document and history, per account and bank.
-void applyEdit(ImportReview &review, const HistoryEditArgs &args)
-{
-    const std::optional<QString> document =
-        args.document.isEmpty() ? std::nullopt : std::optional<QString>(args.document);
-    QList<QPair<double, double>> done;
-    for (const ReviewEntry &entry : review.AbreMovimento(args.day)) {
-        if (entry.numeroDocumento != document || entry.historico.value_or(QString()) != args.oldText)
-            continue;
-        const QPair<double, double> key{entry.conta, entry.banco};
-        if (done.contains(key))
-            continue;
-        done.append(key);
-        review.applyHistoryEdit({args.day, document, entry.historico, entry.conta, entry.banco, args.newText});
-        if (review.validationMessage())
-            return;
+// Prints how far the run got on one line of a terminal; nothing when
+// standard error is a file or a pipe.
+class TerminalProgress final : public ImportProgress {
+public:
+    static bool wanted() { return isatty(fileno(stderr)) != 0; }
+
+    bool advance(Step step, qint64 done, qint64 total) override
+    {
+        QString line = stepText(step);
+        if (total > 0)
+            line += QStringLiteral(" %1 de %2").arg(done).arg(total);
+        else if (done > 0)
+            line += QStringLiteral(" %1").arg(done);
+        std::fprintf(stderr, "\r%-60s", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_shown = true;
+        return true;
     }
-    if (done.isEmpty())
-        throw UsageError(QStringLiteral("Nenhum lançamento do dia %1 com o documento \"%2\" e o histórico \"%3\".")
-                             .arg(dayText(args.day), args.document, args.oldText)
-                             .toStdString());
-}
+
+    ~TerminalProgress() override
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r%-60s\r", "");
+    }
+
+private:
+    bool m_shown = false;
+};
 
 // The server's text for a database failure; the raw text only when even
 // the translation cannot be had.
@@ -372,19 +361,23 @@ QString userText(db::Database &database, const db::DbError &error)
 
 int runImport(db::Database &database, const Options &options, Report &report)
 {
-    const std::optional<Account> account = findAccount(database, options.account);
+    const std::optional<ImportAccount> account = ImportAccount::find(database, options.account);
     if (!account) {
-        report.messages.append(ImportMessage::error(QStringLiteral("Conta não encontrada! Por favor, verifique!")));
+        report.messages.append(ImportAccount::notFoundMessage());
         return StoppedWithMessage;
     }
+    std::optional<TerminalProgress> progress;
+    if (TerminalProgress::wanted())
+        progress.emplace();
 
     ImportRunContext context;
     context.Sequencial_Conta_Corrente = options.account;
-    context.sequencial_agencia = account->sequencialAgencia;
+    context.sequencial_agencia = account->sequencial_agencia;
     context.bankCodeText = account->bankCodeText;
     context.layout = options.layout;
     context.filePath = options.file;
     context.maxFileBytes = options.maxFileBytes;
+    context.progress = progress ? &*progress : nullptr;
     if (options.from.isValid()) {
         context.periodOption = PeriodOption::SomentePeriodo;
         context.initialDate = options.from;
@@ -403,13 +396,19 @@ int runImport(db::Database &database, const Options &options, Report &report)
     const std::unique_ptr<ImportFormat> format = formatFor(database, options.layout, account->bankCodeText);
     ImportRunResult run = ImportRun(database, context).run(*format);
     report.messages.append(run.messages);
+    if (!run.balances.isEmpty())
+        report.balances = run.balances.last();
     if (run.outcome != ImportRunResult::Outcome::HandedOver)
         return StoppedWithMessage;
 
     ImportReview review(database, account->bankCodeText, options.account);
     review.takeOver(std::move(run));
     for (const HistoryEditArgs &edit : options.edits) {
-        applyEdit(review, edit);
+        const QList<HistoryEdit> edits =
+            historyEditsFor(review.AbreMovimento(edit.day), edit.document, edit.oldText, edit.newText);
+        if (edits.isEmpty())
+            throw UsageError(noMatchingEntryMessage(edit.day, edit.document, edit.oldText).text.toStdString());
+        review.applyHistoryEdits(edits);
         if (review.validationMessage()) {
             report.messages.append(*review.validationMessage());
             fillReview(report, review);
@@ -419,6 +418,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     fillReview(report, review);
 
     ImportRecording recording(database, context.fileBytes);
+    recording.setProgress(context.progress);
     report.recordingAsked = options.record;
     RecordingResult result;
     if (options.record) {

@@ -2,7 +2,6 @@
 
 #include "src/import/readers/FixedWidthTokenizer.h"
 
-
 // What every read must give, whatever the bytes: a refusal that says where,
 // or entries in file order with a day and an amount that can be staged.
 inline void checkFixedWidthRead(const zepra::import::FixedWidthReadResult &result)
@@ -22,5 +21,12 @@ inline void checkFixedWidthRead(const zepra::import::FixedWidthReadResult &resul
             || entry.tipo.size() != 1)
             __builtin_trap();
         previousLine = entry.line;
+    }
+    // Each stated balance names the record that closes it, in file order.
+    int previousBalance = 0;
+    for (const auto &balances : statement.balances) {
+        if (balances.line <= previousBalance || balances.credits < zero || balances.debits < zero)
+            __builtin_trap();
+        previousBalance = balances.line;
     }
 }

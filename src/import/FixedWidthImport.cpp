@@ -1,5 +1,7 @@
 #include "FixedWidthImport.h"
 
+#include "StagingLimits.h"
+
 #include <utility>
 
 namespace zepra::import {
@@ -16,11 +18,16 @@ ValidationTexts FixedWidthImport::validationTexts(const ImportRunContext &contex
     return texts;
 }
 
-std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext &context, const ImportPeriod &)
+std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext &context, const ImportPeriod &period)
 {
     m_statement = FixedWidthStatement();
     m_readError.reset();
-    FixedWidthReadResult read = this->read(context.fileBytes, [](const StatementEntry &) {});
+    // The first entry of the period too large for its column.
+    std::optional<ImportMessage> oversized;
+    FixedWidthReadResult read = this->read(context.fileBytes, [&](const StatementEntry &entry) {
+        if (!oversized && period.contains(entry.dataLancamento))
+            oversized = StagingLimits::checkEntry(entry);
+    });
     if (read.error) {
         // The structure message is the ERP's; a value that does not convert
         // is refused here too, with its line and field, before the staging
@@ -28,6 +35,15 @@ std::optional<ImportMessage> FixedWidthImport::firstPass(const ImportRunContext 
         m_readError = read.error;
         return ImportMessage::error(read.error->message);
     }
+    if (oversized)
+        return oversized;
+    StagingRow fileValues;
+    fileValues.saldoInicial = read.statement.saldoInicial;
+    fileValues.totalDebito = read.statement.totalDebito;
+    fileValues.totalCredito = read.statement.totalCredito;
+    if (auto tooLarge = StagingLimits::checkFileValues(fileValues, read.statement.saldoInicialLine,
+                                                       read.statement.totalsLine))
+        return tooLarge;
     m_statement = std::move(read.statement);
     return std::nullopt;
 }

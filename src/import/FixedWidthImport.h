@@ -22,6 +22,8 @@ public:
     std::optional<ImportMessage> firstPass(const ImportRunContext &context, const ImportPeriod &period) override;
     void secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage) override;
 
+    QList<StatedBalances> statedBalances() const override { return m_statement.balances; }
+
     // Where the last first pass stopped, for diagnostics (line and field).
     const std::optional<ReadError> &readError() const { return m_readError; }
 

@@ -5,6 +5,10 @@
 #include "StagingRow.h"
 #include "Validation.h"
 
+#include "src/import/readers/StatedBalances.h"
+
+#include <QList>
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -37,6 +41,9 @@ public:
     virtual std::optional<ImportMessage> firstPass(const ImportRunContext &context, const ImportPeriod &period) = 0;
     // One staging row per entry of the period, handed to stage in file order.
     virtual void secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage) = 0;
+
+    // The balances the file states, from the last first pass; none by default.
+    virtual QList<StatedBalances> statedBalances() const { return {}; }
 
     // The message when nothing survives the classification.
     virtual ImportMessage noDataMessage(int rowsStaged) const;

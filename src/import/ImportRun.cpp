@@ -1,5 +1,6 @@
 #include "ImportRun.h"
 
+#include "BalanceCheck.h"
 #include "ExistingStatement.h"
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
@@ -74,6 +75,14 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     // 3. First pass: the file's structure and its file-level values.
     if (const std::optional<ImportMessage> refused = format.firstPass(m_context, period))
         return stopped(*refused);
+    // What the file states of its balances goes with every later outcome:
+    // a mismatch is told, and never stops the run.
+    const QList<StatedBalances> balances = format.statedBalances();
+    auto withBalances = [&balances](ImportRunResult result) {
+        result.balances = balances;
+        result.messages.append(BalanceCheck::messages(balances));
+        return result;
+    };
 
     StagingTables staging(m_database, format.sqlTag());
     ErrorRows errors(m_database, format.cutsErrorDocument() ? ErrorRows::DocumentRule::CutTo80AndTrim
@@ -82,31 +91,39 @@ ImportRunResult ImportRun::run(ImportFormat &format)
 
     // 4, 5. Clear both tables; one staging row per entry of the period.
     staging.clear();
-    format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
+    ProgressTicker staged(m_context.progress, ImportProgress::Step::Staging);
+    format.secondPass(m_context, period, [&staging, &staged](const StagingRow &row) {
+        staging.insert(row);
+        staged.tick();
+    });
+    staged.finish();
 
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
     ClassifiedRows classified(m_database);
+    const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
     result.classifiedCount = classified.classify();
     if (result.classifiedCount == 0) {
         // The cleared and refilled staging tables stay, and no transaction.
         if (m_database.inTransaction())
             m_database.commit();
-        return stopped(format.noDataMessage(staging.insertedCount()));
+        return withBalances(stopped(format.noDataMessage(staging.insertedCount())));
     }
 
     // 7. Run account.
     result.runAccount = classified.first().value_or(ClassifiedRow()).sequencialContaCorrente;
 
     // 8, 9. Validation pass.
-    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors);
+    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors,
+             m_context.progress, result.classifiedCount);
 
     // 10. Formats that refuse reconciled days stop here.
     if (format.cancelsOnReconciledDays()) {
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
             durability.settle(staging, errors, false);
-            return stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled);
+            return withBalances(
+                stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled));
         }
     }
 
@@ -121,12 +138,14 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     result.outcome = ImportRunResult::Outcome::HandedOver;
     result.fileBytes = m_context.fileBytes;
     guard.release();
-    return result;
+    return withBalances(std::move(result));
 }
 
 void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors)
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress,
+                         qint64 rowCount)
 {
+    ProgressTicker checked(progress, ImportProgress::Step::Validating, rowCount);
     ReconciledDays reconciled(database);
     reconciled.clear();
     const Validation validation(texts, sequencialContaCorrente);
@@ -142,7 +161,9 @@ void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const Val
             errors.insert(error);
         if (days.isEmpty() || days.last() != row.dataLancamento)
             days.append(row.dataLancamento);
+        checked.tick();
     });
+    checked.finish();
     if (!any)
         return;
     // One lookup for the whole run instead of one per row; each day goes

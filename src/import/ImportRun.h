@@ -6,6 +6,8 @@
 #include "ImportRunContext.h"
 #include "Inconsistencies.h"
 
+#include "src/import/readers/StatedBalances.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -37,6 +39,9 @@ struct ImportRunResult {
     // Every staged day, ascending (one review tab each).
     QList<QDate> stagedDays;
     QList<Inconsistency> inconsistencies;
+    // The balances the file states (one per CNAB 240 lot); every one that
+    // does not reconcile has its information message in `messages`.
+    QList<StatedBalances> balances;
     // The bytes the rows were staged from: the recording stores these.
     QByteArray fileBytes;
 
@@ -65,7 +70,8 @@ public:
     // classified row in their order, then lists the days of those rows that
     // hold a reconciled statement of the run account (the first row's).
     static void validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors);
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress = nullptr,
+                         qint64 rowCount = 0);
 
     // The run account's statement of the last staged day: when there is one,
     // writes its error row (naming the last classified row) and answers true.

@@ -2,6 +2,7 @@
 
 #include "ImportFileLimit.h"
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -39,6 +40,8 @@ struct ImportRunContext {
     QDate finalDate;
     // Files larger than this (in bytes) are refused before they are read.
     qint64 maxFileBytes = kDefaultMaxImportFileBytes;
+    // Told how far the run got; none for a run nobody watches.
+    ImportProgress *progress = nullptr;
 
     // The file's bytes, read once (readFile) before the run: the readers
     // read them and the recording stores them.

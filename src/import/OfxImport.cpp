@@ -1,6 +1,7 @@
 #include "OfxImport.h"
 
 #include "ImportSql.h"
+#include "StagingLimits.h"
 
 #include "src/host/TextRoutines.h"
 #include "src/platform/db/Database.h"
@@ -15,12 +16,6 @@
 namespace zepra::import {
 
 namespace {
-
-// Widths of the staging columns banco NUMERIC(5) and conta NUMERIC(17): a
-// file value beyond them is refused here, alike on both engines, instead of
-// by whichever engine enforces the column's precision.
-constexpr double kBancoLimit = 1e5;
-constexpr double kContaLimit = 1e17;
 
 // The day of a transaction without DTPOSTED: the zero date of the ERP's
 // platform, which lies within the whole-file period.
@@ -48,6 +43,32 @@ std::optional<QString> digitOrNull(const std::optional<QString> &digit)
 QDate dayOf(const TOFXItem &item)
 {
     return item.MovDate.isNull() ? kZeroDate : item.MovDate;
+}
+
+// The columns of a transaction's row that come from the transaction itself.
+void fillEntry(StagingRow &row, const TOFXItem &item)
+{
+    row.line = item.Line;
+    row.dataLancamento = dayOf(item);
+    row.valor = OfxImport::especie(item, true).valor.abs();
+    row.historico = host::TrimEspacos(item.Desc.toUpper());
+    QString documento = host::TrimEspacos(item.Document.left(80));
+    if (documento.isEmpty())
+        documento = host::TrimEspacos(item.ID);
+    row.numeroDocumento = documento;
+}
+
+// What fillEntry set, against the staging columns; the account is checked
+// once for the file.
+std::optional<ImportMessage> checkEntryTexts(const StagingRow &row)
+{
+    if (auto m = StagingLimits::checkMoney(row.line, QStringLiteral("valor"), row.valor))
+        return m;
+    if (auto m = StagingLimits::checkText(row.line, QStringLiteral("historico"), row.historico,
+                                          StagingLimits::kHistorico))
+        return m;
+    return StagingLimits::checkText(row.line, QStringLiteral("numero_documento"), row.numeroDocumento,
+                                    StagingLimits::kNumeroDocumento);
 }
 
 QString notANumber(const QString &accountId)
@@ -252,10 +273,14 @@ std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &
                        m_account.conta = numberOf(row.value(3)).value_or(0);
                    });
 
-    if (std::fabs(m_account.conta) >= kContaLimit)
-        return ImportMessage::error(
-            QStringLiteral("A conta do arquivo OFX (ACCTID \"%1\") tem mais de 17 dígitos.").arg(accountId));
-    return std::nullopt;
+    // The account as the rows will carry it, after the mask and the rules.
+    StatementEntry staged;
+    staged.banco = m_banco;
+    staged.agencia = m_account.agencia;
+    staged.digitoAgencia = digitOrNull(m_account.digitoAgencia);
+    staged.conta = m_account.conta;
+    staged.digitoConta = digitOrNull(m_account.digitoConta);
+    return StagingLimits::checkAccount(m_values.AccountIDLine, staged);
 }
 
 std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
@@ -292,6 +317,7 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
     // failure and the bank code come first.
     bool any = false;
     std::optional<ImportMessage> unregistered;
+    std::optional<ImportMessage> oversized; // the first transaction too large for the staging table
     // Whether "<OFX>" was met does not matter: a file without it has no
     // transactions and ends with "no data".
     const TOFXStatement read = TYMOFXReader::Read(context.fileBytes, m_formato.formato, m_formato.posFinalMemo,
@@ -300,17 +326,29 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
                                                           return;
                                                       any = true;
                                                       unregistered = checkEspecie(item);
+                                                      if (!oversized) {
+                                                          StagingRow row;
+                                                          fillEntry(row, item);
+                                                          oversized = checkEntryTexts(row);
+                                                      }
                                                   });
     if (read.result.failed())
         return ImportMessage::error(read.result.message);
     m_values = read;
 
     m_banco = m_values.BankID != 0 ? double(m_values.BankID) : context.bankCodeText.trimmed().toDouble();
-    if (std::fabs(m_banco) >= kBancoLimit)
-        return ImportMessage::error(
-            QStringLiteral("O código do banco do arquivo OFX (BANKID %1) tem mais de 5 dígitos.").arg(m_values.BankID));
+    if (auto tooLarge = StagingLimits::checkNumber(m_values.BankIDLine, QStringLiteral("banco"), m_banco,
+                                                   StagingLimits::kBanco))
+        return tooLarge;
     if (unregistered)
         return unregistered;
+    if (oversized)
+        return oversized;
+    StagingRow fileValues;
+    fileValues.totalDebito = m_totalDebito.abs();
+    fileValues.totalCredito = m_totalCredito;
+    if (auto tooLarge = StagingLimits::checkFileValues(fileValues, 0, 0))
+        return tooLarge;
 
     // The file names one account: identified once for all its rows.
     if (any)
@@ -333,15 +371,8 @@ void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &
         const QDate day = dayOf(item);
         if (!period.contains(day))
             return;
-        const Especie e = especie(item, true);
-        row.dataLancamento = day;
-        row.valor = e.valor.abs();
-        row.tipo = tipoEspecie(e.codigo).value_or(QString());
-        row.historico = host::TrimEspacos(item.Desc.toUpper());
-        QString documento = host::TrimEspacos(item.Document.left(80));
-        if (documento.isEmpty())
-            documento = host::TrimEspacos(item.ID);
-        row.numeroDocumento = documento;
+        fillEntry(row, item);
+        row.tipo = tipoEspecie(especie(item, true).codigo).value_or(QString());
         stage(row);
     });
 }

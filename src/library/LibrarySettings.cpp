@@ -75,7 +75,17 @@ LibrarySettings LibrarySettings::read(const QString &path)
             settings.databaseParams << entry.key + QLatin1Char('=') + entry.value;
         }
     }
+    if (const IniFile::Section *support = ini->section(QStringLiteral("Suporte"))) {
+        for (const IniFile::Entry &entry : support->entries)
+            if (entry.key.compare(QLatin1String("SITE"), Qt::CaseInsensitive) == 0 && !entry.value.isEmpty())
+                settings.supportSite = entry.value;
+    }
     return settings;
+}
+
+QString LibrarySettings::defaultSupportSite()
+{
+    return QStringLiteral("https://www.tervalin.com.br");
 }
 
 QStringList LibrarySettings::applyTo(QStringList params) const

@@ -254,7 +254,7 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         {"1", "ofx", "ofx/asgrim-ofxdata-selfclose.ofx", 1, 5, "5|115.00|700.00", {},
          "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (3037198326)!"},
         {"1", "ofx", "ofx/asgrim-ofxdata-xml.ofx", 2, 0, "0|0.00|0.00",
-         {"error: O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos."}, {}},
+         {"error: Linha 29 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente."}, {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

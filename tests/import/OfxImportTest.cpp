@@ -432,7 +432,7 @@ TEST_F(OfxImportTest, FilesTheImportCannotReadStopWithTheirMessage)
         {"account number that is not a number", [this] { return writeOfx("001", "12A4-5", {{"CREDIT", "20261201", "1.00", "1", "X"}}); },
          QStringLiteral("A conta do arquivo OFX (ACCTID \"12A4-5\") não é um número válido.")},
         {"bank identifier wider than the staging column", [this] { return writeOfx("987654321", "1-2", {{"CREDIT", "20261201", "1.00", "1", "X"}}); },
-         QStringLiteral("O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos.")},
+         QStringLiteral("Linha 9 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente.")},
     };
     for (const Case &c : cases) {
         const ImportRunResult result = importFile(c.file());
@@ -486,7 +486,7 @@ TEST_F(OfxImportTest, EachSampleImportsOrStopsWithTheSystemsMessage)
          unknownAccount},
         {"asgrim-ofxdata-selfclose.ofx", {1, 1, QStringLiteral("1")}, O::HandedOver, "", 5, 700, 115, unknownAccount},
         {"asgrim-ofxdata-xml.ofx", {1, 1, QStringLiteral("1")}, O::Stopped,
-         "O código do banco do arquivo OFX (BANKID 987654321) tem mais de 5 dígitos.", 0, 0, 0, {}},
+         "Linha 29 do arquivo, campo banco: o número 987654321 tem mais de 5 dígitos, o máximo do campo. Verifique o arquivo com o banco e, para arquivos OFX, o formato da conta no Cadastro de Conta Corrente.", 0, 0, 0, {}},
     };
     for (const SampleCase &c : cases) {
         persist("DELETE FROM zepra_fin.temp_extrato_bancario");

@@ -215,6 +215,25 @@ TEST(LibrarySettings, DatabaseSectionOverridesAndExtendsTheStoredParameters)
                            "DEFAULT COMPANY=1", QString::fromUtf8("APPLICATION=extrato, bancário")}));
 }
 
+TEST(LibrarySettings, TheSupportSiteComesFromItsSectionOrTheDefault)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *text;
+        QString site;
+    } cases[] = {
+        {"[Suporte]\nSITE=https://ajuda.example/zepra\n", "https://ajuda.example/zepra"},
+        {"[suporte]\nsite = https://ajuda.example\n", "https://ajuda.example"},
+        {"[Suporte]\nSITE=\n", LibrarySettings::defaultSupportSite()},
+        {"[Database]\nSITE=https://elsewhere.example\n", LibrarySettings::defaultSupportSite()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LibrarySettings::read(writeFile(dir, "zepra_extrato.ini", c.text)).supportSite, c.site);
+    }
+    EXPECT_EQ(LibrarySettings::read(dir.filePath("absent.ini")).supportSite, LibrarySettings::defaultSupportSite());
+}
+
 TEST(LibrarySettings, AbsentFileChangesNothing)
 {
     QTemporaryDir dir;

@@ -42,7 +42,8 @@ constexpr FieldSpec kLotHeader[] = {
 };
 
 constexpr FieldSpec kLotTrailer[] = {
-    {Field::SaldoFinal, 151, 168, Conversion::Cents},
+    // Banks that state no closing balance leave it blank.
+    {Field::SaldoFinal, 151, 168, Conversion::OptionalCents},
     {Field::SaldoFinalDevedor, 169, 169, Conversion::DebitFlag},
     {Field::TotalDebito, 177, 194, Conversion::Cents},
     {Field::TotalCredito, 195, 212, Conversion::Cents},
@@ -110,14 +111,16 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
             // A later lot replaces an earlier one's values.
             const Money balance = record.money(Field::SaldoInicial);
             statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
+            statement.saldoInicialLine = record.line();
             lotOpen = true;
             break;
         }
         case '5': {
             statement.totalDebito = record.money(Field::TotalDebito);
             statement.totalCredito = record.money(Field::TotalCredito);
+            statement.totalsLine = record.line();
             // Each lot states its opening balance, its sums and its closing balance.
-            if (lotOpen) {
+            if (lotOpen && record.has(Field::SaldoFinal)) {
                 const Money closing = record.money(Field::SaldoFinal);
                 statement.balances.append({statement.saldoInicial, statement.totalCredito, statement.totalDebito,
                                            record.flag(Field::SaldoFinalDevedor) ? -closing : closing,

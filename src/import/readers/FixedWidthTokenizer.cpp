@@ -171,6 +171,11 @@ double FixedWidthRecord::number(Field field) const
     return value ? *value : 0;
 }
 
+bool FixedWidthRecord::has(Field field) const
+{
+    return !std::holds_alternative<std::monostate>(m_values[size_t(field)]);
+}
+
 Money FixedWidthRecord::money(Field field) const
 {
     const auto *value = std::get_if<Money>(&m_values[size_t(field)]);
@@ -203,9 +208,6 @@ StatementEntry FixedWidthRecord::entry() const
 {
     StatementEntry entry;
     entry.line = m_line;
-    auto has = [this](Field field) {
-        return !std::holds_alternative<std::monostate>(m_values[size_t(field)]);
-    };
     if (has(Field::Banco))
         entry.banco = number(Field::Banco);
     if (has(Field::Agencia))
@@ -239,6 +241,12 @@ std::optional<FieldValue> FixedWidthTokenizer::convert(QStringView text, Convers
         break;
     case Conversion::Cents:
         if (auto value = toCents(text))
+            result.emplace(std::in_place_type<Money>, *value);
+        break;
+    case Conversion::OptionalCents:
+        if (trimBlanks(text).isEmpty())
+            result.emplace(std::in_place_type<std::monostate>);
+        else if (auto value = toCents(text))
             result.emplace(std::in_place_type<Money>, *value);
         break;
     case Conversion::Text:

@@ -52,6 +52,7 @@ QString fieldName(Field field);
 enum class Conversion {
     Number,       // digits, blanks around them allowed
     Cents,        // the same, the last two digits being decimals: Money
+    OptionalCents, // the same, or all blanks for no value
     Text,         // as in the file
     UpperText,    // upper case
     DateDdMmYyyy, // day, month, four-digit year
@@ -102,6 +103,10 @@ struct FixedWidthStatement {
     Money saldoInicial; // negative when the file marks a debit balance
     Money totalDebito;
     Money totalCredito;
+    // Lines of the records those values came from; 0 for none (TXT totals
+    // are sums over the whole file).
+    int saldoInicialLine = 0;
+    int totalsLine = 0;
     QList<StatementEntry> entries; // every entry record, in file order
     // The balances the file states, to check; none when it states none.
     QList<StatedBalances> balances;
@@ -126,6 +131,8 @@ public:
     int line() const { return m_line; }
     char type() const { return m_type; }
 
+    // Whether the record gave the field a value (an OptionalCents field left blank did not).
+    bool has(Field field) const;
     double number(Field field) const;
     Money money(Field field) const;
     std::optional<QString> text(Field field) const;

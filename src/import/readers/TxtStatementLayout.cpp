@@ -63,6 +63,7 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
         if (record.type() == '1') {
             const Money balance = record.money(Field::SaldoInicial);
             statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
+            statement.saldoInicialLine = record.line();
             if (!opening)
                 opening = statement.saldoInicial;
             else

@@ -315,8 +315,10 @@ TOFXResult Reading::run()
             inside = true;
         if (!inside)
             continue;
-        if (has(opening(eBANKID)))
+        if (has(opening(eBANKID))) {
             r.BankID = toIntDef(valueView(eBANKID), 0);
+            r.BankIDLine = lines.number();
+        }
         if (has(opening(eACCTID)))
             accountId();
         if (has(opening(eACCTTYPE)))
@@ -446,6 +448,7 @@ void Reading::accountId()
             id = id.mid(c, qMax<qsizetype>(d - c, 0)) + QLatin1Char('-') + id.mid(d);
     }
     r.AccountID = id;
+    r.AccountIDLine = lines.number();
 }
 
 // Elements in the order banks write them, one per line: TRNTYPE, DTPOSTED,
@@ -457,6 +460,7 @@ bool Reading::fixedSequence()
     const int start = lines.number();
     items.emplace_back();
     TOFXItem &item = items.back();
+    item.Line = start;
     constexpr const char *block = "<STMTTRN>";
     if (!take(start, block))
         return false;
@@ -509,6 +513,7 @@ bool Reading::transactionBlock()
         const int start = lines.number();
         items.emplace_back();
         TOFXItem &item = items.back();
+        item.Line = start;
         constexpr const char *block = "<STMTTRN>";
         for (int n = 0; n < 8; ++n) {
             if (!take(start, block))

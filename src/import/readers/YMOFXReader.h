@@ -20,6 +20,7 @@ struct TOFXItem {
     QString ID;        // FITID
     QString Document;  // CHECKNUM, replaced by REFNUM when both occur
     QString Desc;      // MEMO
+    int Line = 0;      // line of its STMTTRN, from 1
 };
 
 // How a read ended. `ofxFound` is the reader's Boolean answer (a line holding
@@ -38,7 +39,9 @@ struct TOFXResult {
 // What a read of an OFX file sets besides its transactions.
 struct TOFXValues {
     int BankID = 0;
+    int BankIDLine = 0;    // line of the BANKID it came from, from 1
     QString AccountID;
+    int AccountIDLine = 0; // line of the ACCTID it came from, from 1
     QString AccountType;
     QString FormatLing;
     Money InitialBalance;

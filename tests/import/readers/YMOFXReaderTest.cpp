@@ -429,6 +429,9 @@ TEST(OFXReaderLines, EveryLineEndAndAnEndOfFileMarkReadAlike)
     TYMOFXReader expected;
     ASSERT_FALSE(expected.ProcessData(lf, {}, 0).failed());
     ASSERT_EQ(expected.Count(), 2);
+    // Each transaction knows the line of its STMTTRN.
+    EXPECT_EQ(expected.Get(0).Line, 5);
+    EXPECT_EQ(expected.Get(1).Line, 12);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TYMOFXReader reader;
@@ -441,6 +444,7 @@ TEST(OFXReaderLines, EveryLineEndAndAnEndOfFileMarkReadAlike)
             EXPECT_EQ(reader.Get(i).Value, expected.Get(i).Value);
             EXPECT_EQ(reader.Get(i).ID, expected.Get(i).ID);
             EXPECT_EQ(reader.Get(i).Desc, expected.Get(i).Desc);
+            EXPECT_EQ(reader.Get(i).Line, expected.Get(i).Line);
         }
     }
 }

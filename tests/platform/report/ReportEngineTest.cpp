@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "tests/statement/PdfWords.h"
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
@@ -9,6 +10,7 @@
 #include "src/platform/report/ScreenPages.h"
 
 #include <QFontDatabase>
+#include <QMap>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -286,6 +288,40 @@ TEST_F(ReportEngineTest, MemoBandGrowsAndPushesTheNextBand)
     EXPECT_EQ(memoLines, wrapped->lines.size());
     ASSERT_EQ(lines.filter("Fim do relatório").size(), 1);
     EXPECT_TRUE(lines.back().contains("Fim do relatório")) << "the summary follows the whole memo";
+}
+
+TEST_F(ReportEngineTest, AJustifiedMemoFillsEveryLineButItsLast)
+{
+    const QString text = "Cadastrar o Histórico Bancário Correspondente de Débito no Cadastro de Bancos na Guia "
+                         "Extrato Bancário, para o histórico TARIFA e Banco 1.";
+    layout.margins = QMarginsF(10, 10, 10, 10);
+    ReportBand &detail = layout.addBand(ReportBand::Kind::Summary, 5);
+    ReportItem &memo = detail.addMemo({0, 0, 60, 5});
+    memo.text = text;
+    memo.font = reportFont("Arial", 8);
+    memo.alignment = Qt::AlignJustify;
+    const ReportDocument document = ReportRenderer(layout).render();
+    const QString path = pdfPath("justified.pdf");
+    ASSERT_TRUE(renderToPdf(document, path));
+
+    // The words of each printed line, by their height on the page.
+    QMap<int, std::vector<pdf::Word>> lines;
+    for (const pdf::Word &word : pdf::words(path))
+        lines[qRound(word.yMin * 2)].push_back(word);
+    ASSERT_GE(lines.size(), 3);
+    QStringList printed;
+    int index = 0;
+    for (const auto &line : std::as_const(lines)) {
+        ++index;
+        for (const pdf::Word &word : line)
+            printed << word.text;
+        EXPECT_NEAR(line.front().xMin, 10, 0.6) << index;
+        if (index < lines.size())
+            EXPECT_NEAR(line.back().xMax, 70, 0.6) << "line " << index << " reaches the right edge";
+        else
+            EXPECT_LT(line.back().xMax, 65) << "the last line keeps its spaces";
+    }
+    EXPECT_EQ(printed.join(' '), text);
 }
 
 TEST_F(ReportEngineTest, HooksRunBeforePrinting)
