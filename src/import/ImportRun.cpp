@@ -5,6 +5,7 @@
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
 #include "StagingTables.h"
+#include "StatementProgress.h"
 #include "Validation.h"
 
 #include "src/platform/db/Database.h"
@@ -113,8 +114,15 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
     ClassifiedRows classified(m_database);
-    const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
-    result.classifiedCount = classified.classify();
+    {
+        const StatementProgress classifying(m_database, m_context.progress, ImportProgress::Step::Classifying);
+        try {
+            result.classifiedCount = classified.classify();
+        } catch (...) {
+            classifying.rethrowIfStopped();
+            throw;
+        }
+    }
     if (result.classifiedCount == 0) {
         const ImportMessage noData = format.noDataMessage(staging.insertedCount());
         endStoppedRun(m_database);

@@ -237,7 +237,7 @@ void SharedObjects::runStatement(const QString &statement)
 }
 
 QString SharedObjects::pictureImport(int layout, const QString &file, const QString &dialogPng,
-                                    const QString &reviewPng)
+                                    const QString &reviewPng, const QString &reportPdf)
 {
     statement::TF_ExtratoBancario *screen = F_ExtratoBancario;
     if (!screen)
@@ -249,7 +249,7 @@ QString SharedObjects::pictureImport(int layout, const QString &file, const QStr
         abreImportacao(m_supportSite, [&](import::TF_ExtratoBancarioImportar &dialog) {
             dialog.edArquivo->setText(file);
             dialog.layoutItem(layout)->setChecked(true);
-            failure = import::retrataImportacao(dialog, dialogPng, reviewPng);
+            failure = import::retrataImportacao(dialog, dialogPng, reviewPng, reportPdf);
         })(*screen);
     } catch (const db::DbError &error) {
         return error.message();

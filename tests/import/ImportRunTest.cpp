@@ -288,6 +288,10 @@ TEST(ImportRunContextTest, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
         context.maxFileBytes = c.limit;
         const std::optional<ImportMessage> message = context.checkBeforeRun();
         EXPECT_EQ(message.has_value(), c.refused) << c.limit;
+        // Reading applies the same limit.
+        EXPECT_EQ(context.readFile(), message) << c.limit;
+        EXPECT_EQ(context.fileRead, !c.refused) << c.limit;
+        EXPECT_EQ(context.fileBytes.size(), c.refused ? 0 : 3 * 1024 * 1024 + 512 * 1024) << c.limit;
         if (message && c.limit == 1024 * 1024)
             EXPECT_EQ(*message, ImportMessage::error(QStringLiteral(
                                     "O arquivo tem 3,5 MB, mais que o limite de 1,0 MB para importação. Verifique se "
