@@ -2,7 +2,6 @@
 
 #include "src/import/HistoryEditMatching.h"
 #include "src/import/ImportRun.h"
-#include "src/import/ImportTransaction.h"
 
 namespace zepra::import {
 
@@ -101,7 +100,8 @@ RecordingResult ExtratoBancarioImportacaoExtrato::B_GravaClick(ImportProgress *p
 
 void ExtratoBancarioImportacaoExtrato::sair()
 {
-    DesfazTransacao(m_database);
+    // Rolls back what is open; the run's staging and error rows go too.
+    m_review.leave();
 }
 
 } // namespace zepra::import
