@@ -5,6 +5,7 @@
 #include "ExistingStatement.h"
 #include "ImportRun.h"
 #include "ImportSql.h"
+#include "ImportTransaction.h"
 #include "ReconciledDays.h"
 #include "StagingTables.h"
 #include "StatementProgress.h"
@@ -54,6 +55,12 @@ QHash<QString, QVariant> editParams(const HistoryEdit &edit)
 ImportReview::ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente)
     : m_database(database), m_bankCodeText(std::move(bankCodeText)), m_sequencialContaCorrente(sequencialContaCorrente)
 {
+}
+
+void ImportReview::leave()
+{
+    DesfazTransacao(m_database);
+    StagingTables::release(m_database);
 }
 
 void ImportReview::takeOver(ImportRunResult &&run)

@@ -104,6 +104,10 @@ public:
                                                                  const std::optional<double> &sequencialContaCorrente);
     static ImportMessage existingStatementMessage(const QDate &day);
 
+    // Leaving without recording (B_SairClick once the user confirmed):
+    // what is open rolls back and the run's staging and error rows go.
+    void leave();
+
     static QString movimentoSql();
     static QString totalSql();
     static QString historyEditSql();
