@@ -1,7 +1,8 @@
 // The whole import run, file to recorded statements, in entries per second,
 // on SQLite and (when ZEPRA_BENCH_PG holds a libpq conninfo) on PostgreSQL;
-// next to it the floor: the same staged rows, statements and items
-// bulk-inserted in one transaction with prepared statements.
+// next to it the floors: the same staged rows, statements and items
+// inserted in one transaction with prepared statements, and on PostgreSQL
+// copied with COPY.
 //
 //   zepra-bench-import-run [benchmark flags]
 //   zepra-bench-import-run --peak-rss LAYOUT ENTRIES   one SQLite run, prints the peak RSS
@@ -479,8 +480,8 @@ void registerAll()
         engines.push_back(Engine::PostgreSQL);
     for (Engine engine : engines) {
         const QString prefix = engineLabel(engine) + QLatin1Char('/');
-        // A PostgreSQL run takes some 40 s (the accounting trigger of every
-        // item), so it covers one fixed-width layout and OFX.
+        // On PostgreSQL the prepared-statement floor takes about a minute (a
+        // round trip per row), so it covers one fixed-width layout and OFX.
         const std::vector<FileLayout> layouts = engine == Engine::SQLite
             ? std::vector<FileLayout>(std::begin(kAllLayouts), std::end(kAllLayouts))
             : std::vector<FileLayout>{FileLayout::CnabGeneric, FileLayout::Ofx};
