@@ -8,6 +8,7 @@
 #include "TF_Erro.h"
 #include "db/ServerDatabase.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/Connection.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
 #include "src/webservices/WebServiceSettings.h"
@@ -67,6 +68,8 @@ void requireHostConnection(const char *connectionName)
     if (driver != QLatin1String("QSQLITE") && driver != QLatin1String("QPSQL"))
         throw db::DbError(QStringLiteral("DBSync: a conexão \"%1\" usa o driver %2, que a biblioteca não atende.")
                               .arg(name, driver));
+    // The host opened it: the library's literals need plain backslashes.
+    db::requireStandardConformingStrings(connection);
 }
 
 } // namespace
