@@ -177,11 +177,12 @@ void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const Val
             runAccount = row.sequencialContaCorrente;
         }
         for (const ErrorRow &error : validation.check(row))
-            errors.insert(error);
+            errors.insertBatched(error);
         if (days.isEmpty() || days.last() != row.dataLancamento)
             days.append(row.dataLancamento);
         checked.tick();
     });
+    errors.flush();
     checked.finish();
     if (!any)
         return;

@@ -24,6 +24,15 @@ QString trimBlanks(const QString &text)
     return text.mid(start, end - start);
 }
 
+// The server's id of this session, under which its scratch rows are kept.
+QVariant sessionId(db::Database &database)
+{
+    QVariant id;
+    db::forEachRow(database, QStringLiteral("SELECT zepra.sessao_id()"), {},
+                   [&id](const QSqlQuery &q) { id = q.value(0); });
+    return id;
+}
+
 } // namespace
 
 StagingTables::StagingTables(db::Database &database, const QString &sqlTag)
@@ -145,8 +154,7 @@ void StagingTables::insert(const StagingRow &row)
 void StagingTables::copyRow(const QVariantList &values)
 {
     if (!m_copy) {
-        db::forEachRow(m_database, QStringLiteral("SELECT zepra.sessao_id()"), {},
-                       [this](const QSqlQuery &q) { m_sessao = q.value(0); });
+        m_sessao = sessionId(m_database);
         m_copy = std::make_unique<db::CopyIn>(m_database, QStringLiteral("zepra_fin.temp_extrato_bancario_dados"),
                                               QStringList{QStringLiteral("sessao")} + stagedColumns());
     }
@@ -183,7 +191,10 @@ StagingTables::Datas StagingTables::DatasExtrato()
     return {int(days.size()), days.isEmpty() ? QDate() : days.last()};
 }
 
-ErrorRows::ErrorRows(db::Database &database, DocumentRule rule) : m_database(database), m_rule(rule) {}
+ErrorRows::ErrorRows(db::Database &database, DocumentRule rule)
+    : m_database(database), m_rule(rule), m_useCopy(db::CopyIn::available(database))
+{
+}
 
 ErrorRows::~ErrorRows() = default;
 
@@ -200,22 +211,58 @@ void ErrorRows::InsereErro(const QString &erro, const QString &solucao, const QS
     insert({erro, solucao, tipo, day, documento, historico});
 }
 
-void ErrorRows::insert(const ErrorRow &row)
+namespace {
+
+const QStringList &errorColumns()
+{
+    static const QStringList columns = {QStringLiteral("erro"),    QStringLiteral("solucao"),
+                                        QStringLiteral("tipo"),    QStringLiteral("historico"),
+                                        QStringLiteral("numero_documento"), QStringLiteral("data_movimento")};
+    return columns;
+}
+
+} // namespace
+
+QVariantList ErrorRows::values(const ErrorRow &row) const
 {
     std::optional<QString> documento = row.numeroDocumento;
     if (documento && m_rule == DocumentRule::CutTo80AndTrim)
         documento = trimBlanks(documento->left(80));
+    return {textValue(row.erro),      textValue(row.solucao), textValue(row.tipo),
+            textValue(row.historico), textValue(documento),   row.dataMovimento};
+}
+
+void ErrorRows::insert(const ErrorRow &row)
+{
+    const QVariantList rowValues = values(row);
     if (!m_insert)
         m_insert = std::make_unique<db::PreparedStatement>(m_database, insertSql());
-    db::PreparedStatement &insert = *m_insert;
-    insert.setParam(QStringLiteral("erro"), textValue(row.erro));
-    insert.setParam(QStringLiteral("solucao"), textValue(row.solucao));
-    insert.setParam(QStringLiteral("tipo"), textValue(row.tipo));
-    insert.setParam(QStringLiteral("historico"), textValue(row.historico));
-    insert.setParam(QStringLiteral("numero_documento"), textValue(documento));
-    insert.setParam(QStringLiteral("data_movimento"), row.dataMovimento);
-    insert.exec();
+    const QStringList &columns = errorColumns();
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        m_insert->setParam(columns.at(i), rowValues.at(i));
+    m_insert->exec();
     ++m_inserted;
+}
+
+void ErrorRows::insertBatched(const ErrorRow &row)
+{
+    if (!m_useCopy) {
+        insert(row);
+        return;
+    }
+    if (!m_copy) {
+        m_sessao = sessionId(m_database);
+        m_copy = std::make_unique<db::CopyIn>(m_database, QStringLiteral("zepra_fin.temp_erro_extrato_bancario_dados"),
+                                              QStringList{QStringLiteral("sessao")} + errorColumns());
+    }
+    m_copy->addRow(QVariantList{m_sessao} + values(row));
+    ++m_inserted;
+}
+
+void ErrorRows::flush()
+{
+    if (m_copy)
+        m_copy->flush();
 }
 
 void ErrorRows::clear()

@@ -87,6 +87,10 @@ public:
     void InsereErro(const QString &erro, const QString &solucao, const QString &tipo, const QDate &day,
                     const std::optional<QString> &documento, const std::optional<QString> &historico = {});
     void insert(const ErrorRow &row);
+    // The validation's many rows: on the server they go in batches, and
+    // flush() must run before anything reads the table.
+    void insertBatched(const ErrorRow &row);
+    void flush();
     int insertedCount() const { return m_inserted; }
 
     // Empties the error table (the review's validation starts over).
@@ -95,9 +99,14 @@ public:
     static QString insertSql();
 
 private:
+    QVariantList values(const ErrorRow &row) const;
+
     db::Database &m_database;
     DocumentRule m_rule;
+    bool m_useCopy;
     std::unique_ptr<db::PreparedStatement> m_insert;
+    std::unique_ptr<db::CopyIn> m_copy;
+    QVariant m_sessao;
     int m_inserted = 0;
 };
 
