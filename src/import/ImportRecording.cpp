@@ -9,6 +9,7 @@
 #include "ImportTransaction.h"
 #include "Inconsistencies.h"
 #include "ReconciledDays.h"
+#include "StatementProgress.h"
 #include "StagingTables.h"
 
 #include "src/host/DatabaseRoutines.h"
@@ -156,14 +157,26 @@ RecordingResult ImportRecording::Grava()
             result.messages.append(*taken);
             return result;
         }
-        ProgressTicker written(m_progress, ImportProgress::Step::Recording, m_progress ? ClassifiedRows(m_database).count() : 0);
+        const qint64 total = m_progress ? ClassifiedRows(m_database).count() : 0;
+        qint64 done = 0;
+        ProgressTicker written(m_progress, ImportProgress::Step::Recording, total);
         m_sequencialContaCorrente = 0;
         m_dataMovimento = QDate(1, 1, 1);
         for (const StatementGroup &group : groups) {
             m_sequencialContaCorrente = group.account;
             m_dataMovimento = group.day;
             LocalizaExtrato(m_dataMovimento);
-            GravaItens(group.dayValue, group.rows);
+            {
+                // One statement per day: the window stays alive while it runs.
+                const StatementProgress saving(m_database, m_progress, ImportProgress::Step::Recording, done, total);
+                try {
+                    GravaItens(group.dayValue, group.rows);
+                } catch (...) {
+                    saving.rethrowIfStopped();
+                    throw;
+                }
+            }
+            done += group.rows;
             // A statement's items go at once: they count, and a stop is heard, per statement.
             for (int i = 0; i < group.rows; ++i)
                 written.tick();

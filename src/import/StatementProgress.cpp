@@ -16,10 +16,11 @@ constexpr qint64 kEveryMs = 100;
 
 } // namespace
 
-StatementProgress::StatementProgress(db::Database &database, ImportProgress *progress, ImportProgress::Step step)
-    : m_progress(progress), m_step(step)
+StatementProgress::StatementProgress(db::Database &database, ImportProgress *progress, ImportProgress::Step step,
+                                     qint64 done, qint64 total)
+    : m_progress(progress), m_step(step), m_done(done), m_total(total)
 {
-    if (m_progress && !m_progress->advance(m_step, 0, 0))
+    if (m_progress && !m_progress->advance(m_step, m_done, m_total))
         throw ImportCancelled();
     if (!m_progress)
         return;
@@ -44,7 +45,7 @@ int StatementProgress::onProgress(void *self)
     if (progress->m_clock.elapsed() < kEveryMs)
         return 0;
     progress->m_clock.restart();
-    progress->m_stopped = !progress->m_progress->advance(progress->m_step, 0, 0);
+    progress->m_stopped = !progress->m_progress->advance(progress->m_step, progress->m_done, progress->m_total);
     return progress->m_stopped ? 1 : 0;
 }
 

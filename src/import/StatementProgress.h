@@ -19,7 +19,9 @@ namespace zepra::import {
 // ends.
 class StatementProgress {
 public:
-    StatementProgress(db::Database &database, ImportProgress *progress, ImportProgress::Step step);
+    // done of total: what the window goes on showing meanwhile.
+    StatementProgress(db::Database &database, ImportProgress *progress, ImportProgress::Step step, qint64 done = 0,
+                      qint64 total = 0);
     ~StatementProgress();
     StatementProgress(const StatementProgress &) = delete;
     StatementProgress &operator=(const StatementProgress &) = delete;
@@ -33,6 +35,8 @@ private:
     sqlite3 *m_handle = nullptr;
     ImportProgress *m_progress;
     ImportProgress::Step m_step;
+    qint64 m_done;
+    qint64 m_total;
     QElapsedTimer m_clock;
     bool m_stopped = false;
 };
