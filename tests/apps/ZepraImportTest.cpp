@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +27,7 @@ QString sample(const QString &path)
 
 struct Output {
     int status = -1;
+    QByteArray raw; // standard output as printed
     QJsonObject json;
     QString errors;
 
@@ -90,6 +92,7 @@ protected:
         run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.errors = QString::fromUtf8(process.readAllStandardError());
         const QByteArray out = process.readAllStandardOutput();
+        run.raw = out;
         if (!out.isEmpty()) {
             QJsonParseError error;
             run.json = QJsonDocument::fromJson(out, &error).object();
@@ -320,3 +323,84 @@ TEST_F(ZepraImportTest, APeriodKeepsItsDaysOnly)
 }
 
 } // namespace
+
+// Every real file and every fixture of ours for real-file faults, as a new
+// user would try them: an answer in JSON with the system's message, never a
+// program fault; accents as the bank meant them; amounts with two decimals;
+// the balances the file states, reconciling or not.
+TEST_F(ZepraImportTest, EveryRealFileGetsAnAnswerWithExactAmountsAndTheRightAccents)
+{
+    enum class Stated { None, Reconcile, DoNotReconcile };
+    struct Case {
+        const char *layout;
+        QString file;
+        const char *accented; // a text with accents the output must hold; empty for none
+        Stated balances;
+    } cases[] = {
+        {"ofx", sample("ofx/adelarcubs-extrato_itau.ofx"), "DA  NET SERVIÇOS 6833197", Stated::None},
+        {"ofx", sample("ofx/adelarcubs-extrato_santander.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/adelarcubs-extrato_caixa.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-bb-two-stmtrs.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-bb.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-selfclose.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-xml.ofx"), "", Stated::None},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Itau.RET"), "", Stated::Reconcile},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Caixa.RET"), "", Stated::None},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Hsbc.RET"), "", Stated::Reconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-bb.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-bradesco.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-caixa.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-itau.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-santander.txt"), "", Stated::DoNotReconcile},
+        {"ofx", fixture("import/real-files/ofx-utf8-sob-charset-1252.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-windows-1252.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-acctid-cartao-mascarado.ofx"), "", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-fitid-longo.ofx"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-somente-cr.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-ctrl-z.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-valor-grande.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-lote-concilia.ret"), "", Stated::Reconcile},
+        {"febraban", fixture("import/real-files/cnab240-lote-nao-concilia.ret"), "", Stated::DoNotReconcile},
+    };
+    // Windows-1252 bytes of UTF-8 text read as such: "Ã‡", "Ã‰", "Ã©", ...
+    const QRegularExpression garbled(QStringLiteral("Ã[\\x{0080}-\\x{00BF}\\x{0152}-\\x{0192}\\x{2013}-\\x{2122}]"));
+    const QRegularExpression amount(QStringLiteral("\"(valor|debito|credito|opening|closing|credits|debits)\": ([^,\\n]*)"));
+    const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const Output run = import({"--account", "1", "--layout", c.layout, c.file});
+        EXPECT_GE(run.status, 0);
+        EXPECT_LE(run.status, 2) << run.errors.toStdString();
+        EXPECT_FALSE(run.json.isEmpty()) << run.errors.toStdString();
+        const QString text = QString::fromUtf8(run.raw);
+        EXPECT_FALSE(garbled.match(text).hasMatch()) << garbled.match(text).captured().toStdString();
+        if (*c.accented) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.accented)));
+        }
+        int amounts = 0;
+        for (auto it = amount.globalMatch(text); it.hasNext(); ++amounts) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_TRUE(twoDecimals.match(m.captured(2)).hasMatch()) << m.captured(0).toStdString();
+        }
+        EXPECT_GE(amounts, 2) << "the totals, at least";
+        const QJsonObject balances = run.json.value("balances").toObject();
+        switch (c.balances) {
+        case Stated::None:
+            EXPECT_FALSE(run.json.contains("balances"));
+            break;
+        case Stated::Reconcile:
+        case Stated::DoNotReconcile: {
+            ASSERT_TRUE(run.json.contains("balances"));
+            const bool reconciles = c.balances == Stated::Reconcile;
+            EXPECT_EQ(balances.value("reconciles").toBool(!reconciles), reconciles);
+            const qint64 opening = qRound64(balances.value("opening").toDouble() * 100);
+            const qint64 credits = qRound64(balances.value("credits").toDouble() * 100);
+            const qint64 debits = qRound64(balances.value("debits").toDouble() * 100);
+            const qint64 closing = qRound64(balances.value("closing").toDouble() * 100);
+            EXPECT_EQ(opening + credits - debits == closing, reconciles);
+            EXPECT_EQ(run.messages().join("\n").contains("Os saldos do arquivo não conferem"), !reconciles);
+            break;
+        }
+        }
+    }
+}
