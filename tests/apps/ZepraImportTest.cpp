@@ -214,6 +214,11 @@ TEST_F(ZepraImportTest, HistoryEditsAreAppliedInTurnAndValidatedAgain)
 
 TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
 {
+    // The generator's files state balances that do not reconcile: told, never a stop.
+    const QString kGeneratorBalances = QStringLiteral(
+        "information: Os saldos do arquivo não conferem (linha 12): saldo inicial 932.410,81 + créditos 11.323,07 "
+        "- débitos 16.336,22 = 927.397,66, mas o saldo final informado é 211.365,49. Os lançamentos podem ser "
+        "gravados; confira o extrato com o banco.");
     struct Case {
         const char *account;
         const char *layout;
@@ -224,7 +229,7 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         QStringList messages;
         QString someInconsistency;
     } cases[] = {
-        {"1", "febraban", "cnab240/marcodpt-conciliacao-bb.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-bb.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Histórico|Histórico Bancário não configurado no Sistema!"},
         {"6", "febraban", "cnab240/anteros-EXT_CNAB240_Itau.RET", 1, 15, "15|732993.22|520739.51", {},
          "Agência|Agência não configurada no Sistema!"},
@@ -232,14 +237,14 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Caixa.RET", 2, 0, "0|0.00|0.00",
          {"error: Estrutura do arquivo inválida!"}, {}},
         // Agencies and accounts that the demo registry does not hold.
-        {"5", "febraban", "cnab240/marcodpt-conciliacao-bradesco.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"5", "febraban", "cnab240/marcodpt-conciliacao-bradesco.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Agência|Agência não configurada no Sistema!"},
-        {"3", "febraban", "cnab240/marcodpt-conciliacao-santander.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"3", "febraban", "cnab240/marcodpt-conciliacao-santander.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Conta|Conta Corrente não configurada no Sistema!"},
-        {"1", "febraban", "cnab240/marcodpt-conciliacao-caixa.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-caixa.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Histórico|Histórico Bancário não configurado no Sistema!"},
         // A blank account digit stays in the account text, as on the ERP's server.
-        {"6", "febraban", "cnab240/marcodpt-conciliacao-itau.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"6", "febraban", "cnab240/marcodpt-conciliacao-itau.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (27267110- )!"},
         {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Hsbc.RET", 1, 2, "2|5542.22|0.00", {},
          "Espécie de Movimento|Espécie de Movimento Inválida!"},
@@ -403,4 +408,19 @@ TEST_F(ZepraImportTest, EveryRealFileGetsAnAnswerWithExactAmountsAndTheRightAcce
         }
         }
     }
+}
+
+// What the database refuses reaches the user as the server's text for it,
+// as a stop (exit 2), never as the engine's raw text or a program fault.
+TEST_F(ZepraImportTest, ADatabaseRefusalIsToldInTheServersWordsAsAStop)
+{
+    const Output run = import({"--account", "1", "--layout", "febraban", "--history-edit", "01/12/2026", "",
+                               "TARIFA PACOTE", QString(300, QLatin1Char('X')), fixture("import/cnab240-bb.ret")});
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+    ASSERT_EQ(run.messages().size(), 1);
+    const QString message = run.messages().front();
+    EXPECT_TRUE(message.startsWith("error: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("255")) << message.toStdString();
+    for (const char *raw : {"constraint", "CHECK", "value too long", "ck_temp"})
+        EXPECT_FALSE(message.contains(QLatin1String(raw))) << message.toStdString();
 }
