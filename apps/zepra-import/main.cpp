@@ -14,7 +14,7 @@
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
-#include "src/host/ErrorTranslation.h"
+#include "src/import/DatabaseErrorText.h"
 #include "src/import/FebrabanImport.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
@@ -366,19 +366,6 @@ void applyEdit(ImportReview &review, const HistoryEditArgs &args)
                              .toStdString());
 }
 
-// The server's text for a database failure; the raw text only when even
-// the translation cannot be had.
-QString userText(db::Database &database, const db::DbError &error)
-{
-    try {
-        const QString text = host::mensagemErro(database, error.message());
-        if (!text.trimmed().isEmpty())
-            return text;
-    } catch (const std::exception &) {
-    }
-    return error.message();
-}
-
 int runImport(db::Database &database, const Options &options, Report &report)
 {
     const std::optional<Account> account = findAccount(database, options.account);
@@ -484,7 +471,7 @@ int main(int argc, char **argv)
         } catch (const db::DbError &error) {
             // What the database refused reaches the user as the server's
             // text for it, like the error form shows it: the run stopped.
-            report.messages.append(ImportMessage::error(userText(database, error)));
+            report.messages.append(ImportMessage::error(databaseErrorText(database, error)));
             status = StoppedWithMessage;
         }
         database.detach();

@@ -1,5 +1,7 @@
 #include "ImportRecording.h"
 
+#include "DatabaseErrorText.h"
+
 #include <stdexcept>
 
 #include "ImportReview.h"
@@ -109,8 +111,10 @@ RecordingResult ImportRecording::Grava()
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
+        // Rolled back first: the server's text for the error is asked on a clean session.
+        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
-        result.messages.append(cancelledMessage(error.message()));
+        result.messages.append(cancelledMessage(databaseErrorText(m_database, error)));
         return result;
     } catch (const std::exception &error) {
         result.outcome = RecordingResult::Outcome::Cancelled;
