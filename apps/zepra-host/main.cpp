@@ -5,6 +5,8 @@
 //   zepra-host [--data FOLDER | --pg CONNINFO] [--plugin PATH] [--language N]
 //              [--company N] [--user NAME] [--screenshot FILE.png]
 //              [--editor-screenshot FILE.png --statement N]
+//              [--import-screenshot FILE.png] [--review-screenshot FILE.png]
+//                  --account N --import-file FILE [--layout febraban|ofx|txt]
 
 #include "src/platform/db/LocalTimeZone.h"
 #include "HostWindow.h"
@@ -53,6 +55,10 @@ struct Options {
     QString editorScreenshot;
     QString listingPdf;
     QString conferencePdf;
+    QString importScreenshot;
+    QString reviewScreenshot;
+    QString importFile;
+    QString layout;
     QString statement;
     QString account; // with the period, what the screenshot shows
     QString from;
@@ -97,6 +103,22 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
                                            QStringLiteral("Imprime a conferência do extrato --statement neste PDF "
                                                           "e sai."),
                                            QStringLiteral("ARQUIVO.pdf"));
+    const QCommandLineOption importScreenshot(
+        QStringLiteral("import-screenshot"),
+        QStringLiteral("Abre a importação de --import-file para a conta --account, grava a imagem do diálogo "
+                       "neste PNG e sai."),
+        QStringLiteral("ARQUIVO.png"));
+    const QCommandLineOption reviewScreenshot(
+        QStringLiteral("review-screenshot"),
+        QStringLiteral("Importa --import-file para a conta --account até a tela de revisão, grava sua imagem "
+                       "neste PNG e sai sem gravar o extrato."),
+        QStringLiteral("ARQUIVO.png"));
+    const QCommandLineOption importFile(QStringLiteral("import-file"),
+                                        QStringLiteral("Arquivo de extrato das imagens da importação."),
+                                        QStringLiteral("ARQUIVO"));
+    const QCommandLineOption layout(QStringLiteral("layout"),
+                                    QStringLiteral("Layout do arquivo: febraban, ofx ou txt."), QStringLiteral("LAYOUT"),
+                                    QStringLiteral("febraban"));
     const QCommandLineOption statement(QStringLiteral("statement"),
                                        QStringLiteral("Extrato (id_extrato_bancario) da conferência."),
                                        QStringLiteral("N"), QStringLiteral("1"));
@@ -109,7 +131,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Fim do período (DD/MM/AAAA)."),
                                 QStringLiteral("DATA"));
     parser.addOptions({data, pg, plugin, language, company, user, screenshot, editorScreenshot, listingPdf, conferencePdf, statement,
-                       account, from, to});
+                       account, from, to, importScreenshot, reviewScreenshot, importFile, layout});
     parser.process(app);
 
     if (parser.isSet(data) && parser.isSet(pg)) {
@@ -130,6 +152,10 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.listingPdf = parser.value(listingPdf);
     options.conferencePdf = parser.value(conferencePdf);
     options.statement = parser.value(statement);
+    options.importScreenshot = parser.value(importScreenshot);
+    options.reviewScreenshot = parser.value(reviewScreenshot);
+    options.importFile = parser.value(importFile);
+    options.layout = parser.value(layout);
     options.account = parser.value(account);
     options.from = parser.value(from);
     options.to = parser.value(to);
@@ -254,6 +280,34 @@ void takeEditorScreenshot(zepra::shell::PluginLoader &plugin, const Options &opt
         throw std::runtime_error(failure.toStdString());
 }
 
+// The import dialog and its review screen over one file, pictured by the
+// library from the list screen of the chosen account.
+void takeImportScreenshots(zepra::shell::PluginLoader &plugin, const Options &options)
+{
+    const QStringList layouts = {QStringLiteral("febraban"), QStringLiteral("ofx"), QStringLiteral("txt")};
+    const int layout = int(layouts.indexOf(options.layout.toLower()));
+    if (layout < 0)
+        throw std::runtime_error(QStringLiteral("Layout desconhecido: %1").arg(options.layout).toStdString());
+    if (options.account.isEmpty() || options.importFile.isEmpty())
+        throw std::runtime_error("Use --account N e --import-file ARQUIVO com as imagens da importação.");
+    plugin.showExtratoBancario(false);
+    QCoreApplication::processEvents();
+    QWidget *screen = openScreen();
+    if (!screen)
+        throw std::runtime_error("O módulo não abriu a tela de Lançamento de Extrato Bancário.");
+    chooseAccount(*screen, options);
+    QObject *library = qApp->findChild<QObject *>(QStringLiteral("ZepraExtratoLibrary"), Qt::FindDirectChildrenOnly);
+    QString failure;
+    if (!library
+        || !QMetaObject::invokeMethod(library, "pictureImport", Qt::DirectConnection, Q_RETURN_ARG(QString, failure),
+                                      Q_ARG(int, layout), Q_ARG(QString, QFileInfo(options.importFile).absoluteFilePath()),
+                                      Q_ARG(QString, options.importScreenshot),
+                                      Q_ARG(QString, options.reviewScreenshot)))
+        throw std::runtime_error("Este módulo não retrata a importação.");
+    if (!failure.isEmpty())
+        throw std::runtime_error(failure.toStdString());
+}
+
 // The listing print of a browse, through the library's own screen.
 void printListing(const QString &file)
 {
@@ -329,7 +383,7 @@ void preferOffscreen(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     if (hasArgument(argc, argv,
-                    {"--screenshot", "--editor-screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
+                    {"--screenshot", "--editor-screenshot", "--import-screenshot", "--review-screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -368,6 +422,10 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
     }
     if (!options.editorScreenshot.isEmpty()) {
         takeEditorScreenshot(plugin, options);
+        return 0;
+    }
+    if (!options.importScreenshot.isEmpty() || !options.reviewScreenshot.isEmpty()) {
+        takeImportScreenshots(plugin, options);
         return 0;
     }
     if (!options.listingPdf.isEmpty()) {
@@ -420,7 +478,9 @@ int main(int argc, char **argv)
         return run(app, *options);
     } catch (const std::exception &error) {
         const QString message = QString::fromUtf8(error.what());
-        if (options->screenshot.isEmpty() && options->editorScreenshot.isEmpty() && options->listingPdf.isEmpty() && options->conferencePdf.isEmpty())
+        if (options->screenshot.isEmpty() && options->editorScreenshot.isEmpty() && options->listingPdf.isEmpty()
+            && options->conferencePdf.isEmpty() && options->importScreenshot.isEmpty()
+            && options->reviewScreenshot.isEmpty())
             QMessageBox::critical(nullptr, kTitle, message);
         else
             qCritical("%s", qUtf8Printable(message));

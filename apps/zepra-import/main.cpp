@@ -5,7 +5,7 @@
 //
 //   zepra-import [--data DIR | --pg CONNINFO] --account ID --layout febraban|ofx|txt
 //                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
-//                [--record] [--json] FILE
+//                [--record] [--json] [--max-file-mb N] FILE
 //
 // Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
@@ -15,14 +15,15 @@
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
 #include "src/import/DatabaseErrorText.h"
-#include "src/import/FebrabanImport.h"
+#include "src/import/HistoryEditMatching.h"
+#include "src/import/ImportAccount.h"
+#include "src/import/ImportFormatChoice.h"
+#include "src/import/ImportProgress.h"
 #include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/ImportTransaction.h"
-#include "src/import/OfxImport.h"
-#include "src/import/TxtImport.h"
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -38,6 +39,7 @@
 #include <QStandardPaths>
 #include <QTextStream>
 #include <cstdio>
+#include <unistd.h>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -75,13 +77,14 @@ struct Options {
     QList<HistoryEditArgs> edits;
     bool record = false;
     bool json = false;
+    qint64 maxFileBytes = import::kDefaultMaxImportFileBytes;
     QString file;
 };
 
 const char *const kUsage =
     "uso: zepra-import [--data PASTA | --pg CONNINFO] --account ID --layout febraban|ofx|txt\n"
     "                  [--from DD/MM/AAAA --to DD/MM/AAAA] [--history-edit DIA DOC ANTIGO NOVO]...\n"
-    "                  [--record] [--json] ARQUIVO\n";
+    "                  [--record] [--json] [--max-file-mb N] ARQUIVO\n";
 
 QDate parseDay(const QString &text)
 {
@@ -137,6 +140,12 @@ Options parse(const QStringList &args)
             options.record = true;
         } else if (arg == QLatin1String("--json")) {
             options.json = true;
+        } else if (arg == QLatin1String("--max-file-mb")) {
+            bool ok = false;
+            const qint64 megabytes = value(i).first().toLongLong(&ok);
+            if (!ok || megabytes <= 0)
+                throw UsageError("--max-file-mb espera um número inteiro de megabytes maior que zero.");
+            options.maxFileBytes = megabytes * 1024 * 1024;
         } else if (arg.startsWith(QLatin1String("--"))) {
             throw UsageError(QStringLiteral("Opção desconhecida: %1").arg(arg).toStdString());
         } else if (options.file.isEmpty()) {
@@ -181,40 +190,6 @@ db::ConnectionSettings connectionSettings(const Options &options)
     settings.location = folder;
     settings.userName = QStringLiteral("ZEPRA");
     return settings;
-}
-
-// The account as the statement list shows it (Q_Conta): active accounts only.
-struct Account {
-    double sequencialAgencia = 0;
-    QString bankCodeText;
-};
-
-std::optional<Account> findAccount(db::Database &database, double sequencialContaCorrente)
-{
-    std::optional<Account> account;
-    db::forEachRow(database,
-                   QStringLiteral("SELECT c.sequencial_agencia, a.codigo_banco\n"
-                                  "  FROM zepra_fin.conta_corrente c\n"
-                                  "  JOIN zepra_fin.agencia a ON a.sequencial_agencia = c.sequencial_agencia\n"
-                                  " WHERE c.sequencial_conta_corrente = :sequencial_conta_corrente\n"
-                                  "   AND c.ativa = 'S'"),
-                   {{QStringLiteral("sequencial_conta_corrente"), sequencialContaCorrente}}, [&account](const QSqlQuery &q) {
-                       account = Account{numberOf(q.value(0)).value_or(0), numberText(numberOf(q.value(1)))};
-                   });
-    return account;
-}
-
-std::unique_ptr<ImportFormat> formatFor(db::Database &database, ImportLayout layout, const QString &bankCodeText)
-{
-    switch (layout) {
-    case ImportLayout::PadraoFebraban:
-        return std::make_unique<FebrabanImport>(FebrabanImport::forBank(bankCodeText));
-    case ImportLayout::TXT:
-        return std::make_unique<TxtImport>();
-    case ImportLayout::OFX:
-        return std::make_unique<OfxImport>(database);
-    }
-    return nullptr;
 }
 
 // Everything the run shows, gathered before it is printed.
@@ -342,44 +317,54 @@ void fillReview(Report &report, ImportReview &review)
     report.inconsistencies = review.inconsistencies();
 }
 
-// The corrections typed on the review's grid: each applies to the rows of
-// its day with that document and history, per account and bank.
-void applyEdit(ImportReview &review, const HistoryEditArgs &args)
-{
-    const std::optional<QString> document =
-        args.document.isEmpty() ? std::nullopt : std::optional<QString>(args.document);
-    QList<QPair<double, double>> done;
-    for (const ReviewEntry &entry : review.AbreMovimento(args.day)) {
-        if (entry.numeroDocumento != document || entry.historico.value_or(QString()) != args.oldText)
-            continue;
-        const QPair<double, double> key{entry.conta, entry.banco};
-        if (done.contains(key))
-            continue;
-        done.append(key);
-        review.applyHistoryEdit({args.day, document, entry.historico, entry.conta, entry.banco, args.newText});
-        if (review.validationMessage())
-            return;
+// Prints how far the run got on one line of a terminal; nothing when
+// standard error is a file or a pipe.
+class TerminalProgress final : public ImportProgress {
+public:
+    static bool wanted() { return isatty(fileno(stderr)) != 0; }
+
+    bool advance(Step step, qint64 done, qint64 total) override
+    {
+        QString line = stepText(step);
+        if (total > 0)
+            line += QStringLiteral(" %1 de %2").arg(done).arg(total);
+        else if (done > 0)
+            line += QStringLiteral(" %1").arg(done);
+        std::fprintf(stderr, "\r%-60s", line.toLocal8Bit().constData());
+        std::fflush(stderr);
+        m_shown = true;
+        return true;
     }
-    if (done.isEmpty())
-        throw UsageError(QStringLiteral("Nenhum lançamento do dia %1 com o documento \"%2\" e o histórico \"%3\".")
-                             .arg(dayText(args.day), args.document, args.oldText)
-                             .toStdString());
-}
+
+    ~TerminalProgress() override
+    {
+        if (m_shown)
+            std::fprintf(stderr, "\r%-60s\r", "");
+    }
+
+private:
+    bool m_shown = false;
+};
 
 int runImport(db::Database &database, const Options &options, Report &report)
 {
-    const std::optional<Account> account = findAccount(database, options.account);
+    const std::optional<ImportAccount> account = ImportAccount::find(database, options.account);
     if (!account) {
-        report.messages.append(ImportMessage::error(QStringLiteral("Conta não encontrada! Por favor, verifique!")));
+        report.messages.append(ImportAccount::notFoundMessage());
         return StoppedWithMessage;
     }
+    std::optional<TerminalProgress> progress;
+    if (TerminalProgress::wanted())
+        progress.emplace();
 
     ImportRunContext context;
     context.Sequencial_Conta_Corrente = options.account;
-    context.sequencial_agencia = account->sequencialAgencia;
+    context.sequencial_agencia = account->sequencial_agencia;
     context.bankCodeText = account->bankCodeText;
     context.layout = options.layout;
     context.filePath = options.file;
+    context.maxFileBytes = options.maxFileBytes;
+    context.progress = progress ? &*progress : nullptr;
     if (options.from.isValid()) {
         context.periodOption = PeriodOption::SomentePeriodo;
         context.initialDate = options.from;
@@ -406,7 +391,11 @@ int runImport(db::Database &database, const Options &options, Report &report)
     ImportReview review(database, account->bankCodeText, options.account);
     review.takeOver(std::move(run));
     for (const HistoryEditArgs &edit : options.edits) {
-        applyEdit(review, edit);
+        const QList<HistoryEdit> edits =
+            historyEditsFor(review.AbreMovimento(edit.day), edit.document, edit.oldText, edit.newText);
+        if (edits.isEmpty())
+            throw UsageError(noMatchingEntryMessage(edit.day, edit.document, edit.oldText).text.toStdString());
+        review.applyHistoryEdits(edits);
         if (review.validationMessage()) {
             report.messages.append(*review.validationMessage());
             fillReview(report, review);
@@ -416,6 +405,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
     fillReview(report, review);
 
     ImportRecording recording(database, context.fileBytes);
+    recording.setProgress(context.progress);
     report.recordingAsked = options.record;
     RecordingResult result;
     if (options.record) {

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace zepra::soap;
 
@@ -52,6 +55,34 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
         settings.setValue(QString::fromLatin1(key), QString::fromLatin1(value));
     zepra::webservices::registerAllWebServices();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t maxSize);
+
+// Byte mutations almost never nest hundreds of elements: one time in eight,
+// an empty element nested from one to a thousand levels deep goes in after
+// the end of a tag, around the reader's nesting limit.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t maxSize, unsigned int seed)
+{
+    std::minstd_rand random(seed);
+    if (size < 2 || random() % 8 != 0)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    std::vector<size_t> tagEnds;
+    for (size_t i = 1; i < size; ++i) {
+        if (data[i] == '>')
+            tagEnds.push_back(i + 1);
+    }
+    const size_t levels = 1 + random() % 1000;
+    const size_t added = levels * 7;
+    if (tagEnds.empty() || size + added > maxSize)
+        return LLVMFuzzerMutate(data, size, maxSize);
+    const size_t at = tagEnds[random() % tagEnds.size()];
+    std::memmove(data + at + added, data + at, size - at);
+    for (size_t i = 0; i < levels; ++i)
+        std::memcpy(data + at + i * 3, "<n>", 3);
+    for (size_t i = 0; i < levels; ++i)
+        std::memcpy(data + at + levels * 3 + i * 4, "</n>", 4);
+    return size + added;
 }
 
 // The first byte picks the operation, the rest is the answer. Reading

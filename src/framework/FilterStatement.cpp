@@ -4,7 +4,6 @@
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
-#include "src/platform/db/Dialect.h"
 #include "src/platform/db/Query.h"
 
 #include <QRegularExpression>
@@ -14,6 +13,19 @@ namespace zepra::framework {
 namespace {
 
 const QString kTrialSavepoint = QStringLiteral("zepra_filtro_teste");
+
+bool isFilterParam(const QString &name)
+{
+    return name.startsWith(kFilterParamPrefix, Qt::CaseInsensitive);
+}
+
+// The parameters of the statement itself, without the filter's own.
+QStringList statementParamNames(const db::Query &query)
+{
+    QStringList names = query.paramNames();
+    names.removeIf(isFilterParam);
+    return names;
+}
 
 bool isAsciiDigit(QChar c)
 {
@@ -43,16 +55,15 @@ int scanNumber(const QString &text, int pos)
     return pos;
 }
 
-// A number as typed ("5.", ".5", "-.5") in the form both engines read.
-QString numberLiteral(const QString &text)
+// A number as typed ("5.", ".5", "-.5"): whole numbers bind as integers,
+// so that they compare as the literal did; others as a double.
+QVariant numberValue(const QString &text)
 {
-    QString number = text;
-    if (number.endsWith(QLatin1Char('.')))
-        number.chop(1);
-    const int dot = int(number.indexOf(QLatin1Char('.')));
-    if (dot == 0 || (dot == 1 && number.startsWith(QLatin1Char('-'))))
-        number.insert(dot, QLatin1Char('0'));
-    return number;
+    bool whole = false;
+    const qlonglong integer = text.toLongLong(&whole);
+    if (whole)
+        return integer;
+    return text.toDouble();
 }
 
 // Reads a day as typed in a list, digits and slashes (d/m/yy, d/m, ...);
@@ -208,7 +219,7 @@ QStringList FilterStatement::trialStatement() const
 }
 
 FilterStatement FilterStatement::compose(const QStringList &statement, const std::vector<FilterCriterion> &criteria,
-                                         const std::vector<FilterField> &fields, const db::Dialect &dialect)
+                                         const std::vector<FilterField> &fields)
 {
     FilterStatement result;
     QStringList working = statement;
@@ -225,22 +236,26 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
         working = working.mid(0, wherePos);
 
     bool valid = true;
-    // A value by the type of its field; an unreadable day ends the whole
-    // filter, any other bad value only makes the criteria invalid.
-    auto literal = [&](const QString &value, const FilterField &field) -> std::optional<QString> {
-        if (field.type == QMetaType::QString)
-            return db::quotedLiteral(value);
-        if (isDayType(field.type)) {
+    // A value by the type of its field, bound under a placeholder of its
+    // own; an unreadable day ends the whole filter, any other bad value only
+    // makes the criteria invalid.
+    auto placeholder = [&](const QString &value, const FilterField &field) -> std::optional<QString> {
+        QVariant bound;
+        if (field.type == QMetaType::QString) {
+            bound = value;
+        } else if (isDayType(field.type)) {
             const std::optional<QDate> day = parseDay(value);
             if (!day)
                 return std::nullopt;
-            return dialect.dateLiteral(*day);
-        }
-        if (!isNumber(value)) {
+            bound = *day;
+        } else if (!isNumber(value)) {
             valid = false;
-            return value;
+        } else {
+            bound = numberValue(value);
         }
-        return numberLiteral(value);
+        const QString name = kFilterParamPrefix + QString::number(result.m_values.size() + 1);
+        result.m_values.emplace_back(name, bound);
+        return QLatin1Char(':') + name;
     };
 
     for (size_t i = 0; i < criteria.size(); ++i) {
@@ -265,6 +280,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
         if (!field) {
             result.m_failure = Failure::UnknownField;
             result.m_unknownField = fieldName;
+            result.m_values.clear();
             return result;
         }
 
@@ -276,12 +292,13 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
                 valid = false;
             QStringList literals;
             for (const QString &item : items.value_or(QStringList())) {
-                const std::optional<QString> itemLiteral = literal(item, *field);
-                if (!itemLiteral) {
+                const std::optional<QString> itemPlaceholder = placeholder(item, *field);
+                if (!itemPlaceholder) {
                     result.m_failure = Failure::InvalidDate;
+                    result.m_values.clear();
                     return result;
                 }
-                literals.append(*itemLiteral);
+                literals.append(*itemPlaceholder);
             }
             value = QLatin1Char('(') + literals.join(QStringLiteral(", ")) + QLatin1Char(')');
         } else if (operatorName != QLatin1String("NULO")) {
@@ -292,16 +309,18 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
                 first = QLatin1Char('%') + first;
             else if (operatorName == QLatin1String("CONTENDO"))
                 first = QLatin1Char('%') + first + QLatin1Char('%');
-            const std::optional<QString> firstLiteral = literal(first, *field);
-            if (!firstLiteral) {
+            const std::optional<QString> firstPlaceholder = placeholder(first, *field);
+            if (!firstPlaceholder) {
                 result.m_failure = Failure::InvalidDate;
+                result.m_values.clear();
                 return result;
             }
-            value = *firstLiteral;
+            value = *firstPlaceholder;
             if (operatorName == QLatin1String("ENTRE")) {
-                const std::optional<QString> second = literal(criterion.valor2.trimmed(), *field);
+                const std::optional<QString> second = placeholder(criterion.valor2.trimmed(), *field);
                 if (!second) {
                     result.m_failure = Failure::InvalidDate;
+                    result.m_values.clear();
                     return result;
                 }
                 value += QStringLiteral(" AND ") + *second;
@@ -318,6 +337,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
 
     if (!valid) {
         result.m_failure = Failure::InvalidCriterion;
+        result.m_values.clear();
         return result;
     }
     result.m_hasConditions = !criteria.empty();
@@ -329,7 +349,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
 ParameterValues parameterValuesOf(const db::Query &query)
 {
     ParameterValues values;
-    for (const QString &name : query.paramNames()) {
+    for (const QString &name : statementParamNames(query)) {
         if (query.hasParam(name))
             values.emplace_back(query.param(name));
         else
@@ -340,19 +360,27 @@ ParameterValues parameterValuesOf(const db::Query &query)
 
 void setParameterValues(db::Query &query, const ParameterValues &values)
 {
-    const QStringList names = query.paramNames();
+    const QStringList names = statementParamNames(query);
     for (int i = 0; i < names.size() && i < int(values.size()); ++i) {
         if (values[i])
             query.setParam(names.at(i), *values[i]);
     }
 }
 
-bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values)
+void setFilterValues(db::Query &query, const FilterValues &values)
+{
+    for (const auto &[name, value] : values)
+        query.setParam(name, value);
+}
+
+bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values,
+              const FilterValues &filterValues)
 {
     trial.close();
     trial.clearParams();
     trial.sql() = statement;
     setParameterValues(trial, values);
+    setFilterValues(trial, filterValues);
 
     db::Database &database = trial.database();
     const bool guarded = database.inTransaction();
@@ -377,8 +405,7 @@ bool trialRun(db::Query &trial, const QStringList &statement, const ParameterVal
 FilterOutcome applyFilter(db::Query &table, db::Query &trial, const std::vector<FilterCriterion> &criteria,
                           const ParameterValues &values)
 {
-    const FilterStatement composed = FilterStatement::compose(table.sql(), criteria, filterFieldsOf(table),
-                                                              table.database().dialect());
+    const FilterStatement composed = FilterStatement::compose(table.sql(), criteria, filterFieldsOf(table));
     switch (composed.failure()) {
     case FilterStatement::Failure::UnknownField:
         table.fieldByName(composed.unknownField()); // raises the query's own error
@@ -390,7 +417,7 @@ FilterOutcome applyFilter(db::Query &table, db::Query &trial, const std::vector<
     case FilterStatement::Failure::None:
         break;
     }
-    if (!trialRun(trial, composed.trialStatement(), values))
+    if (!trialRun(trial, composed.trialStatement(), values, composed.values()))
         return FilterOutcome::InvalidCriterion;
 
     // A new statement always closes the query, even when it reads the same,
@@ -398,6 +425,7 @@ FilterOutcome applyFilter(db::Query &table, db::Query &trial, const std::vector<
     table.close();
     table.sql() = composed.statement();
     setParameterValues(table, values);
+    setFilterValues(table, composed.values());
     table.open();
     return FilterOutcome::Applied;
 }

@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace zepra::db {
-class Dialect;
 class Query;
 } // namespace zepra::db
 
@@ -31,13 +31,19 @@ struct FilterField {
     QMetaType::Type type = QMetaType::UnknownType;
 };
 
+// Prefix of the parameters that carry the filter's values.
+inline const QString kFilterParamPrefix = QStringLiteral("filtro_valor_");
+
+// The values a composed filter binds, by parameter name.
+using FilterValues = std::vector<std::pair<QString, QVariant>>;
+
 // The fields of an open query, in field order.
 std::vector<FilterField> filterFieldsOf(db::Query &query);
 
 // The WHERE section of a browse statement rewritten from filter criteria.
-// Everything a user typed reaches the SQL text as a quoted literal, a
-// checked number, a checked IN list or a date literal of the dialect, never
-// as it stands.
+// Nothing a user typed reaches the SQL text: every value (text, number,
+// day, each element of an IN list) is bound to a parameter of its own,
+// after numbers, days and lists were checked.
 class FilterStatement {
 public:
     enum class Failure {
@@ -51,7 +57,7 @@ public:
     // ORDER BY section (from the last ORDER BY marker line on) and writes
     // one condition line per criterion between them.
     static FilterStatement compose(const QStringList &statement, const std::vector<FilterCriterion> &criteria,
-                                   const std::vector<FilterField> &fields, const db::Dialect &dialect);
+                                   const std::vector<FilterField> &fields);
 
     Failure failure() const { return m_failure; }
     bool isValid() const { return m_failure == Failure::None; }
@@ -66,6 +72,8 @@ public:
     // The same conditions made to return no row, to check that the
     // statement runs at all.
     QStringList trialStatement() const;
+    // The values of the conditions' parameters, for both statements.
+    const FilterValues &values() const { return m_values; }
 
     // A date value as the filter reads it: d/m/yyyy, d/m/yy (within fifty
     // years of currentYear) or d/m (in currentYear), a real day.
@@ -82,22 +90,27 @@ private:
     QString m_unknownField;
     QStringList m_working;
     QStringList m_tail;
+    FilterValues m_values;
     bool m_hasConditions = false;
 };
 
-// Parameter values of a query by position in paramNames(); a parameter
-// that has no value yet stays without one.
+// Parameter values of a query by position in paramNames(), the filter's
+// own parameters left out; a parameter that has no value yet stays without
+// one.
 using ParameterValues = std::vector<std::optional<QVariant>>;
 ParameterValues parameterValuesOf(const db::Query &query);
-// Gives the query's parameters, in the order of its paramNames(), the
-// values kept by position.
+// Gives the query's parameters, in the order of its paramNames() without
+// the filter's own, the values kept by position.
 void setParameterValues(db::Query &query, const ParameterValues &values);
+// Gives the filter's parameters their values.
+void setFilterValues(db::Query &query, const FilterValues &values);
 
 // Opens the statement on `trial` with the parameter values, ignoring any
 // error, and closes it again; true exactly when it opened. Inside a
 // transaction the attempt runs under a savepoint, because a failed
 // statement would otherwise abort the whole transaction on a server.
-bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values);
+bool trialRun(db::Query &trial, const QStringList &statement, const ParameterValues &values,
+              const FilterValues &filterValues = {});
 
 enum class FilterOutcome { Applied, InvalidCriterion, InvalidDate };
 

@@ -12,11 +12,15 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <algorithm>
 #include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -330,6 +334,23 @@ QJsonArray csvColumnList(const QString &jsonColumns)
     return document.array();
 }
 
+QString csvCell(const QString &text, bool numeric)
+{
+    QString cell = text;
+    // A spreadsheet runs a text that starts like a formula; a leading
+    // apostrophe keeps it a text. Numbers, negative ones too, stay numbers.
+    static const QRegularExpression number(QStringLiteral("^[+-]?[0-9][0-9.,]*$"));
+    static const QString formulaStarts = QStringLiteral("=+-@\t\r");
+    if (!cell.isEmpty() && formulaStarts.contains(cell.at(0)) && !(numeric && number.match(cell).hasMatch()))
+        cell.prepend(QLatin1Char('\''));
+    static const QString needsQuotes = QStringLiteral(";\"\r\n");
+    if (std::any_of(cell.cbegin(), cell.cend(), [](QChar c) { return needsQuotes.contains(c); })) {
+        cell.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        cell = QLatin1Char('"') + cell + QLatin1Char('"');
+    }
+    return cell;
+}
+
 QByteArray csvText(db::Query &query, const QJsonArray &columns)
 {
     // The fields in list order; a name the query lacks has no column.
@@ -340,7 +361,7 @@ QByteArray csvText(db::Query &query, const QJsonArray &columns)
         const QString name = member(item, QStringLiteral("campo"));
         for (db::Field *field : query.fields()) {
             if (field->fieldName() == name) {
-                text += member(item, QStringLiteral("descricao")) + QLatin1Char(';');
+                text += csvCell(member(item, QStringLiteral("descricao")), false) + QLatin1Char(';');
                 fields.push_back(field);
                 break;
             }
@@ -349,7 +370,7 @@ QByteArray csvText(db::Query &query, const QJsonArray &columns)
     text += QStringLiteral("\r\n");
     for (; !query.eof(); query.next()) {
         for (const db::Field *field : fields)
-            text += field->displayText().remove(QLatin1Char(';')) + QLatin1Char(';');
+            text += csvCell(field->displayText(), field->isNumeric()) + QLatin1Char(';');
         text += QStringLiteral("\r\n");
     }
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();

@@ -41,9 +41,16 @@ void writeWorkbookByType(db::Query &query, const QString &path, const std::optio
 // The column list of the delimited export; throws when the text is not a
 // JSON array.
 QJsonArray csvColumnList(const QString &jsonColumns);
+// One cell of the delimited export as RFC 4180 has it: in double quotes
+// (inner ones doubled) when it holds ";", a quote, CR or LF. A text that
+// starts with "=", "+", "-", "@", a tab or CR gets a leading apostrophe so
+// that a spreadsheet shows it rather than running it; the value of a
+// numeric field that reads as a number is left alone.
+QString csvCell(const QString &text, bool numeric);
 // The semicolon-separated text of the query from its current row on, for
 // the columns of the list (objects with "campo" and "descricao"): UTF-8
-// with a byte order mark, every cell followed by ";", every line by CR LF.
+// with a byte order mark, every cell (csvCell) followed by ";", every line
+// by CR LF.
 QByteArray csvText(db::Query &query, const QJsonArray &columns);
 
 // Replaces path with data, or throws leaving it as it was.

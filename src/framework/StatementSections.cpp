@@ -1,14 +1,14 @@
 #include "StatementSections.h"
 
+#include "src/platform/db/SqlText.h"
+
 namespace zepra::framework {
 
 int lastMarkerLine(const QStringList &lines, const QString &marker)
 {
-    for (int i = int(lines.size()) - 1; i >= 0; --i) {
-        if (lines.at(i).contains(marker))
-            return i;
-    }
-    return -1;
+    // Only a comment marks a section: the marker's text inside a literal
+    // (a filter value, a search word) is no marker.
+    return db::lastCommentLine(lines, marker);
 }
 
 QString quotedIdentifier(const QString &name)
@@ -28,7 +28,7 @@ void replaceOrderBy(QStringList &lines, const QString &fieldName, const QString 
 
     // The WHERE marker must precede the ORDER BY, or a later filter would
     // put its clause after the sort.
-    if (!lines.join(QLatin1Char('\n')).contains(kWhereMarker))
+    if (lastMarkerLine(lines, kWhereMarker) < 0)
         lines.append(kWhereMarker);
 
     lines.append(kOrderByMarker);

@@ -12,7 +12,8 @@ namespace zepra::framework {
 inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
 inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 
-// Index of the last line containing the marker text, -1 when none.
+// Index of the last line holding the marker as a comment of the statement
+// (not inside a literal or another comment), -1 when none.
 int lastMarkerLine(const QStringList &lines, const QString &marker);
 
 // A name as a double-quoted identifier, inner double quotes doubled.

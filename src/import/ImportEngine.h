@@ -18,12 +18,20 @@
 //   ExistingStatement   Q_ExtratoBancario
 //   Inconsistencies     Q_Inconsistencias
 //   ImportMessage       what the user is told, as a value
+//   ImportAccount       the account a run is for; ImportFormatChoice the
+//                       reader by layout and bank; HistoryEditMatching the
+//                       rows a history correction rewrites
+//   ImportProgress      how far a run or a recording got
 #include "BalanceCheck.h"
 #include "Classification.h"
 #include "ExistingStatement.h"
 #include "FebrabanImport.h"
+#include "HistoryEditMatching.h"
+#include "ImportAccount.h"
 #include "ImportFile.h"
 #include "ImportFormat.h"
+#include "ImportFormatChoice.h"
+#include "ImportProgress.h"
 #include "ImportMessage.h"
 #include "ImportRun.h"
 #include "ImportRunContext.h"

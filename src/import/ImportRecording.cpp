@@ -94,8 +94,11 @@ RecordingResult ImportRecording::Grava()
         m_sequencialContaCorrente = 0;
         m_dataMovimento = QDate(1, 1, 1);
         qint64 recorded = 0;
-        ClassifiedRows(m_database).forEach([this, &recorded](const ClassifiedRow &row) {
+        ClassifiedRows rows(m_database);
+        ProgressTicker written(m_progress, ImportProgress::Step::Recording, m_progress ? rows.count() : 0);
+        rows.forEach([this, &recorded, &written](const ClassifiedRow &row) {
             ++recorded;
+            written.tick();
             const double account = row.sequencialContaCorrente.value_or(0);
             if (account != m_sequencialContaCorrente || row.dataLancamento != m_dataMovimento) {
                 m_sequencialContaCorrente = account;

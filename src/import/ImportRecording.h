@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -55,6 +56,9 @@ public:
     ImportRecording(db::Database &database, QByteArray fileBytes);
     ~ImportRecording();
 
+    // Told every few items; a stop cancels the recording, rolled back.
+    void setProgress(ImportProgress *progress) { m_progress = progress; }
+
     // The whole recording: the reconciled days, the statements that already
     // exist for a staged day, the inconsistencies, then Grava.
     RecordingResult B_GravaClick();
@@ -79,6 +83,7 @@ private:
     void GravaItem(const ClassifiedRow &row);
 
     db::Database &m_database;
+    ImportProgress *m_progress = nullptr;
     QByteArray m_file;
     std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
 

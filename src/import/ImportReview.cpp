@@ -140,19 +140,27 @@ QString ImportReview::historyEditSql()
 
 int ImportReview::applyHistoryEdit(const HistoryEdit &edit)
 {
-    const QHash<QString, QVariant> params = editParams(edit);
+    return applyHistoryEdits({edit});
+}
+
+int ImportReview::applyHistoryEdits(const QList<HistoryEdit> &edits)
+{
     if (!m_database.inTransaction())
         m_database.startTransaction();
     int changed = 0;
     try {
-        db::forEachRow(m_database,
-                       QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario") + QLatin1String(kEditedRows),
-                       params, [&changed](const QSqlQuery &q) { changed = q.value(0).toInt(); });
         db::PreparedStatement update(m_database, historyEditSql());
-        for (auto it = params.constBegin(); it != params.constEnd(); ++it)
-            update.setParam(it.key(), it.value());
-        update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));
-        update.exec();
+        for (const HistoryEdit &edit : edits) {
+            const QHash<QString, QVariant> params = editParams(edit);
+            db::forEachRow(m_database,
+                           QStringLiteral("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario")
+                               + QLatin1String(kEditedRows),
+                           params, [&changed](const QSqlQuery &q) { changed += q.value(0).toInt(); });
+            for (auto it = params.constBegin(); it != params.constEnd(); ++it)
+                update.setParam(it.key(), it.value());
+            update.setParam(QStringLiteral("historico"), textValue(edit.historicoNovo));
+            update.exec();
+        }
         // The commit also makes durable whatever the run left open.
         m_database.commit();
     } catch (...) {

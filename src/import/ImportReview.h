@@ -83,6 +83,9 @@ public:
     // and commits (on failure rolls back and lets the error go on), then
     // ValidaImportacao. Answers how many staged rows changed.
     int applyHistoryEdit(const HistoryEdit &edit);
+    // Several corrections (the grid's pending ones) in one commit, then one
+    // ValidaImportacao. Answers how many staged rows changed.
+    int applyHistoryEdits(const QList<HistoryEdit> &edits);
 
     // The validation after an edit, from a clean error table: the checks of
     // the run but the bank code, the reconciled days (which stop it with

@@ -91,11 +91,17 @@ ImportRunResult ImportRun::run(ImportFormat &format)
 
     // 4, 5. Clear both tables; one staging row per entry of the period.
     staging.clear();
-    format.secondPass(m_context, period, [&staging](const StagingRow &row) { staging.insert(row); });
+    ProgressTicker staged(m_context.progress, ImportProgress::Step::Staging);
+    format.secondPass(m_context, period, [&staging, &staged](const StagingRow &row) {
+        staging.insert(row);
+        staged.tick();
+    });
+    staged.finish();
 
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
     ClassifiedRows classified(m_database);
+    const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
     result.classifiedCount = classified.classify();
     if (result.classifiedCount == 0) {
         // The cleared and refilled staging tables stay, and no transaction.
@@ -108,7 +114,8 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     result.runAccount = classified.first().value_or(ClassifiedRow()).sequencialContaCorrente;
 
     // 8, 9. Validation pass.
-    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors);
+    validate(m_database, classified, format.validationTexts(m_context), m_context.Sequencial_Conta_Corrente, errors,
+             m_context.progress, result.classifiedCount);
 
     // 10. Formats that refuse reconciled days stop here.
     if (format.cancelsOnReconciledDays()) {
@@ -135,8 +142,10 @@ ImportRunResult ImportRun::run(ImportFormat &format)
 }
 
 void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors)
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress,
+                         qint64 rowCount)
 {
+    ProgressTicker checked(progress, ImportProgress::Step::Validating, rowCount);
     ReconciledDays reconciled(database);
     reconciled.clear();
     const Validation validation(texts, sequencialContaCorrente);
@@ -152,7 +161,9 @@ void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const Val
             errors.insert(error);
         if (days.isEmpty() || days.last() != row.dataLancamento)
             days.append(row.dataLancamento);
+        checked.tick();
     });
+    checked.finish();
     if (!any)
         return;
     // One lookup for the whole run instead of one per row; each day goes

@@ -70,7 +70,8 @@ public:
     // classified row in their order, then lists the days of those rows that
     // hold a reconciled statement of the run account (the first row's).
     static void validate(db::Database &database, ClassifiedRows &rows, const ValidationTexts &texts,
-                         double sequencialContaCorrente, ErrorRows &errors);
+                         double sequencialContaCorrente, ErrorRows &errors, ImportProgress *progress = nullptr,
+                         qint64 rowCount = 0);
 
     // The run account's statement of the last staged day: when there is one,
     // writes its error row (naming the last classified row) and answers true.

@@ -17,7 +17,7 @@ std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
         return ImportMessage::error(QStringLiteral("É necessário informar um arquivo para ser importado !"));
     if (!QFileInfo(filePath).isFile())
         return ImportMessage::error(QStringLiteral("Arquivo Inexistente !"));
-    return std::nullopt;
+    return importFileSizeMessage(filePath, maxFileBytes);
 }
 
 std::optional<ImportMessage> ImportRunContext::readFile()

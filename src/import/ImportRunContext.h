@@ -1,6 +1,8 @@
 #pragma once
 
+#include "ImportFileLimit.h"
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -36,6 +38,10 @@ struct ImportRunContext {
     PeriodOption periodOption = PeriodOption::TodaMovimentacao;
     QDate initialDate;
     QDate finalDate;
+    // Files larger than this (in bytes) are refused before they are read.
+    qint64 maxFileBytes = kDefaultMaxImportFileBytes;
+    // Told how far the run got; none for a run nobody watches.
+    ImportProgress *progress = nullptr;
 
     // The file's bytes, read once (readFile) before the run: the readers
     // read them and the recording stores them.
@@ -43,7 +49,8 @@ struct ImportRunContext {
     bool fileRead = false;
 
     // The dialog's checks before any database work (date order, a file
-    // named, the file there), in its order; nullopt when the run may start.
+    // named, the file there, its size within maxFileBytes), in its order;
+    // nullopt when the run may start.
     std::optional<ImportMessage> checkBeforeRun() const;
 
     // Reads filePath into fileBytes; nullopt when it was read.

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -15,6 +16,20 @@ const char kFileName[] = "zepra_extrato.ini";
 
 // Any address inside this module will do for dladdr.
 void moduleAnchor() {}
+
+// A password in a key's name, or in the connection string of SERVER NAME
+// (a libpq "password=" part, or user:password@ in an address).
+bool holdsPassword(const IniFile::Entry &entry)
+{
+    if (entry.key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+        return true;
+    if (entry.key.compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) != 0)
+        return false;
+    static const QRegularExpression part(QStringLiteral("(^|[\\s:;])password\\s*="),
+                                         QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression userInfo(QStringLiteral("://[^/@\\s]*:[^/@\\s]*@"));
+    return part.match(entry.value).hasMatch() || userInfo.match(entry.value).hasMatch();
+}
 
 QString nameOf(const QString &line)
 {
@@ -53,14 +68,24 @@ LibrarySettings LibrarySettings::read(const QString &path)
     if (const IniFile::Section *database = ini->section(QStringLiteral("Database"))) {
         for (const IniFile::Entry &entry : database->entries) {
             // The value is never quoted back: it may be the very secret.
-            if (entry.key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
+            if (holdsPassword(entry))
                 fail(QStringLiteral("linha %1: senhas não ficam neste arquivo (use o arquivo de senhas ou o "
                                     "serviço do PostgreSQL)")
                          .arg(entry.line));
             settings.databaseParams << entry.key + QLatin1Char('=') + entry.value;
         }
     }
+    if (const IniFile::Section *support = ini->section(QStringLiteral("Suporte"))) {
+        for (const IniFile::Entry &entry : support->entries)
+            if (entry.key.compare(QLatin1String("SITE"), Qt::CaseInsensitive) == 0 && !entry.value.isEmpty())
+                settings.supportSite = entry.value;
+    }
     return settings;
+}
+
+QString LibrarySettings::defaultSupportSite()
+{
+    return QStringLiteral("https://www.tervalin.com.br");
 }
 
 QStringList LibrarySettings::applyTo(QStringList params) const

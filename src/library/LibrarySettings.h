@@ -23,6 +23,11 @@ public:
     // "NAME=value" lines of [Database], in file order.
     QStringList databaseParams;
 
+    // [Suporte] SITE: the product's support web site, where the import
+    // dialog finds the TXT layout document.
+    static QString defaultSupportSite();
+    QString supportSite = defaultSupportSite();
+
     // params with each setting replacing the line of the same name
     // (compared without letter case) or, when there is none, appended.
     QStringList applyTo(QStringList params) const;

@@ -19,9 +19,15 @@
 #include "src/search/TF_PesquisaGlobal5.h"
 #include "src/search/TF_PesquisaGlobal5Report.h"
 #include "src/statement/TF_ExtratoBancario.h"
+#include "ImportacaoExtrato.h"
+#include "src/import/ui/ImportPictures.h"
+#include "src/import/ui/TF_ExtratoBancarioImportar.h"
+#include "LibrarySettings.h"
 #include "src/statement/TF_ExtratoBancarioRelatorio.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSqlDatabase>
 #include <QWidget>
 #include <stdexcept>
@@ -87,6 +93,11 @@ SharedObjects::SharedObjects(const QString &settingsPath, QObject *parent) : QOb
     // export; their peers' namespaces come from the deployment settings.
     webservices::WebServiceSettings::instance().setSettingsFile(settingsPath);
     webservices::registerAllWebServices();
+    try {
+        m_supportSite = LibrarySettings::read(settingsPath).supportSite;
+    } catch (const std::exception &) {
+        // The data module reports a broken settings file at DBSync.
+    }
 
     try {
         // The data module first: everything after it works on its database.
@@ -191,6 +202,7 @@ void SharedObjects::Ex_F_ExtratoBancario(bool modal)
             m_screens.removeAt(i);
 
     auto *screen = new statement::TF_ExtratoBancario(*DataModule_Library->Database1, *F_PesquisaGlobal5);
+    screen->setAbreImportacao(abreImportacao(m_supportSite));
     m_screens.append(screen);
     F_ExtratoBancario = screen;
     try {
@@ -222,6 +234,29 @@ void SharedObjects::runStatement(const QString &statement)
         query.setSql(statement);
         query.execSql();
     });
+}
+
+QString SharedObjects::pictureImport(int layout, const QString &file, const QString &dialogPng,
+                                    const QString &reviewPng)
+{
+    statement::TF_ExtratoBancario *screen = F_ExtratoBancario;
+    if (!screen)
+        return QStringLiteral("A tela de Lançamento de Extrato Bancário não está aberta.");
+    if (layout < 0 || layout > 2)
+        return QStringLiteral("Layout inválido: %1.").arg(layout);
+    QString failure;
+    try {
+        abreImportacao(m_supportSite, [&](import::TF_ExtratoBancarioImportar &dialog) {
+            dialog.edArquivo->setText(file);
+            dialog.layoutItem(layout)->setChecked(true);
+            failure = import::retrataImportacao(dialog, dialogPng, reviewPng);
+        })(*screen);
+    } catch (const db::DbError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+    return failure;
 }
 
 QString SharedObjects::printAccountListing(const QString &pdfPath)

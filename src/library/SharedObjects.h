@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ExtratoBancarioLauncher.h"
+#include "LibrarySettings.h"
 
 #include <QList>
 #include <QObject>
@@ -74,6 +75,12 @@ public:
     // Prints the conference report of one statement into a PDF file; the
     // reason when it could not, empty when it did.
     Q_INVOKABLE QString printConference(qint64 idExtrato, const QString &pdfPath);
+    // Pictures the import of a file from the current statement screen: the
+    // dialog filled in (layout 0 FEBRABAN, 1 OFX, 2 TXT) and the review
+    // screen of the run, into PNG files (an empty name skips one). Nothing
+    // is recorded. The reason when it could not, empty when it did.
+    Q_INVOKABLE QString pictureImport(int layout, const QString &file, const QString &dialogPng,
+                                      const QString &reviewPng);
 
     // The clocks and the way screens are shown, for tests.
     ExtratoBancarioLauncher &launcher() { return m_launcher; }
@@ -93,6 +100,7 @@ private:
     void ensureMainWindow();
 
     ExtratoBancarioLauncher m_launcher;
+    QString m_supportSite = LibrarySettings::defaultSupportSite();
     qint64 m_localClockOffset = 0;
     QPointer<QWidget> m_mainWindow;
     QList<QPointer<zepra::statement::TF_ExtratoBancario>> m_screens;

@@ -1,6 +1,7 @@
 #include "HttpTransport.h"
 
 #include <QFile>
+#include <QUrl>
 
 #include <curl/curl.h>
 #include <openssl/bio.h>
@@ -104,6 +105,46 @@ QString transportError(CURLcode code, const char *detail)
                            : QStringLiteral("Falha na comunicação HTTPS: %1 (%2)").arg(why, extra);
 }
 
+// An address as a message may show it: no user, password, query or fragment.
+QString shownAddress(const QUrl &url)
+{
+    return url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
+// Scheme, host and port: what credentials are configured for.
+bool sameOrigin(const QUrl &a, const QUrl &b)
+{
+    const int defaultPort = a.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80;
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+           && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(defaultPort) == b.port(defaultPort);
+}
+
+// Headers that carry nothing secret and may follow a redirect to another
+// origin; every other one (Authorization, tokens, cookies) stays behind.
+bool travelsAnywhere(const QByteArray &name)
+{
+    static const char *const plain[] = {"Accept", "Accept-Encoding", "Accept-Language", "Content-Type", "User-Agent"};
+    for (const char *p : plain)
+        if (name.compare(p, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+HttpResponse refused(const HttpRequest &request, const QString &why)
+{
+    HttpResponse response;
+    response.url = request.url;
+    response.method = request.method;
+    response.error = QStringLiteral("Falha na comunicação HTTPS: %1").arg(why);
+    return response;
+}
+
 } // namespace
 
 struct HttpTransport::Pem {
@@ -178,13 +219,26 @@ void HttpTransport::setClientIdentity(const ClientIdentity &identity)
     m_pem->key = bioText(keyOut.get());
 }
 
+bool HttpTransport::allowedAddress(const QUrl &url) const
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && m_localHttpAllowed && isLoopback(url));
+}
+
 HttpResponse HttpTransport::send(const HttpRequest &request)
 {
+    const QUrl home(request.url);
+    if (!allowedAddress(home))
+        return refused(request, QStringLiteral("o endereço %1 não usa https").arg(shownAddress(home)));
     HttpRequest current = request;
+    // Credentials, tokens, secrets and the client certificate belong to the
+    // origin of the first request; once a redirect leaves it they are gone
+    // for the rest of the chain.
+    bool atHome = true;
     int redirects = 0;
     for (;;) {
         QString location;
-        HttpResponse response = sendOnce(current, &location);
+        HttpResponse response = sendOnce(current, &location, atHome);
         response.redirects = redirects;
         const bool isRedirect = response.ok() && response.status >= 300 && response.status < 400
                                 && response.status != 304 && !location.isEmpty();
@@ -193,7 +247,17 @@ HttpResponse HttpTransport::send(const HttpRequest &request)
         if (++redirects > kMaxRedirects) {
             response.error = QStringLiteral("Falha na comunicação HTTPS: mais de %1 redirecionamentos seguidos (%2)")
                                  .arg(kMaxRedirects)
-                                 .arg(current.url);
+                                 .arg(shownAddress(QUrl(current.url)));
+            return response;
+        }
+        const QUrl from(current.url);
+        const QUrl next = from.resolved(QUrl(location));
+        const bool downgrade = from.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0
+                               && next.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0;
+        if (downgrade || !allowedAddress(next)) {
+            response.error = QStringLiteral("Falha na comunicação HTTPS: redirecionamento para %1 recusado, o "
+                                            "endereço não usa https")
+                                 .arg(shownAddress(next));
             return response;
         }
         const bool toGet = response.status == 303
@@ -205,16 +269,28 @@ HttpResponse HttpTransport::send(const HttpRequest &request)
                 return h.first.compare("Content-Type", Qt::CaseInsensitive) == 0;
             });
         }
-        current.url = location;
+        if (atHome && !sameOrigin(home, next)) {
+            // The body of a kept method may be the very secret (a client
+            // secret in a token request): it is not sent elsewhere.
+            if (!current.body.isEmpty()) {
+                response.error = QStringLiteral("Falha na comunicação HTTPS: redirecionamento para outra origem "
+                                                "(%1) recusado, a requisição não é reenviada")
+                                     .arg(shownAddress(next));
+                return response;
+            }
+            current.headers.removeIf([](const auto &h) { return !travelsAnywhere(h.first); });
+            atHome = false;
+        }
+        current.url = next.toString(QUrl::FullyEncoded);
     }
 }
 
-HttpResponse HttpTransport::sendOnce(const HttpRequest &request, QString *location)
+HttpResponse HttpTransport::sendOnce(const HttpRequest &request, QString *location, bool presentIdentity)
 {
     HttpResponse response;
     response.url = request.url;
     response.method = request.method;
-    if (!m_identityError.isEmpty()) {
+    if (presentIdentity && !m_identityError.isEmpty()) {
         response.error = m_identityError;
         return response;
     }
@@ -230,7 +306,7 @@ HttpResponse HttpTransport::sendOnce(const HttpRequest &request, QString *locati
 
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, m_localHttpAllowed ? "https,http" : "https");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(m_timeoutMs));
@@ -245,7 +321,9 @@ HttpResponse HttpTransport::sendOnce(const HttpRequest &request, QString *locati
     const QByteArray certFile = m_identity.certificateFile.toLocal8Bit();
     const QByteArray keyFile = m_identity.privateKeyFile.toLocal8Bit();
     curl_blob certBlob{}, keyBlob{};
-    if (m_pem) {
+    if (!presentIdentity) {
+        // Another origin gets no client certificate.
+    } else if (m_pem) {
         certBlob = {m_pem->certificate.data(), size_t(m_pem->certificate.size()), CURL_BLOB_NOCOPY};
         keyBlob = {m_pem->key.data(), size_t(m_pem->key.size()), CURL_BLOB_NOCOPY};
     } else if (m_identity.hasCertificate()) {
@@ -254,7 +332,7 @@ HttpResponse HttpTransport::sendOnce(const HttpRequest &request, QString *locati
         if (!m_identity.privateKeyPem.isEmpty())
             keyBlob = {m_identity.privateKeyPem.data(), size_t(m_identity.privateKeyPem.size()), CURL_BLOB_NOCOPY};
     }
-    if (m_pem || m_identity.hasCertificate()) {
+    if (presentIdentity && (m_pem || m_identity.hasCertificate())) {
         curl_easy_setopt(c, CURLOPT_SSLCERTTYPE, "PEM");
         curl_easy_setopt(c, CURLOPT_SSLKEYTYPE, "PEM");
         if (certBlob.data)

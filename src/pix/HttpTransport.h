@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QUrl;
+
 namespace zepra::pix {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -58,7 +60,12 @@ struct HttpProxy {
 
 // HTTPS over libcurl. The server's certificate is always verified (against
 // caFile when set, else the system store); redirects are followed here, not
-// by curl, so that the method rules and the limit are ours.
+// by curl, so that the method rules and the limit are ours. Plain http is
+// refused (to this machine it is allowed for a local test endpoint), and so
+// is a redirect from https to http. Headers other than plain ones
+// (Authorization, tokens), the request body and the client certificate go
+// only to the origin of the first request: a redirect elsewhere drops the
+// headers and the certificate, and fails when a body would follow.
 class HttpTransport {
 public:
     static constexpr int kMaxRedirects = 11;
@@ -76,12 +83,16 @@ public:
     // An empty identity presents no client certificate.
     void setClientIdentity(const ClientIdentity &identity);
     void clearClientIdentity() { setClientIdentity({}); }
+    // Lets plain http reach localhost, 127.0.0.1 or ::1 (a local test
+    // endpoint); off by default.
+    void setLocalHttpAllowed(bool allowed) { m_localHttpAllowed = allowed; }
 
     HttpResponse send(const HttpRequest &request);
 
 private:
     struct Pem;
-    HttpResponse sendOnce(const HttpRequest &request, QString *location);
+    HttpResponse sendOnce(const HttpRequest &request, QString *location, bool presentIdentity);
+    bool allowedAddress(const QUrl &url) const;
 
     int m_timeoutMs = 90000;
     QString m_caFile;
@@ -89,6 +100,7 @@ private:
     ClientIdentity m_identity;
     std::unique_ptr<Pem> m_pem; // the identity as PEM blobs, loaded lazily
     QString m_identityError;
+    bool m_localHttpAllowed = false;
 };
 
 } // namespace zepra::pix

@@ -17,6 +17,7 @@ PixItauSettings PixItauSettings::fromQSettings(const QSettings &s)
     p.urlSolicitarCertificado = v("urlSolicitarCertificado");
     p.urlRenovarCertificado = v("urlRenovarCertificado");
     p.arquivoCA = v("arquivoCA");
+    p.permitirHttpLocal = s.value(QStringLiteral("pix/itau/permitirHttpLocal"), false).toBool();
     return p;
 }
 

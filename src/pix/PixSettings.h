@@ -19,6 +19,8 @@ struct PixItauSettings {
     QString urlSolicitarCertificado;
     QString urlRenovarCertificado;
     QString arquivoCA; // empty: the system's trust store
+    // Plain http to this machine, for a local test endpoint; off unless set.
+    bool permitirHttpLocal = false;
 
     static PixItauSettings fromQSettings(const QSettings &settings);
     static PixItauSettings fromQSettings(); // the application's QSettings

@@ -13,6 +13,7 @@ namespace zepra::pix {
 TPixCDPSPItau::TPixCDPSPItau(const PixItauSettings &settings) : fSettings(settings)
 {
     Http().setCaFile(settings.arquivoCA);
+    Http().setLocalHttpAllowed(settings.permitirHttpLocal);
 }
 
 QString TPixCDPSPItau::ObterURLAmbiente(TACBrPixCDAmbiente a) const

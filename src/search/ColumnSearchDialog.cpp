@@ -144,7 +144,9 @@ void ColumnSearchDialog::runWordSearch()
     ui::BusyCursor busy;
     // Closed first: the same condition again runs the statement again.
     Query->close();
-    replaceWhereCondition(Query->sql(), Panel1->condition());
+    const SearchCondition condition = Panel1->condition();
+    replaceWhereCondition(Query->sql(), condition.line);
+    Query->setParam(kWordParam, condition.value);
     Query->open();
     searchDone();
 }

@@ -23,16 +23,22 @@ bool isPatternOperator(const QString &operador)
     return operador == kContendo || operador == kIniciado || operador == kFinalizado;
 }
 
-QString Predicado(const QString &operador, const QString &valor)
+QString comparisonValue(const QString &operador, const QString &valor)
 {
     const QString value = valor.trimmed();
     if (operador == kContendo)
-        return QStringLiteral("LIKE ") + db::quotedLiteral(QLatin1Char('%') + value + QLatin1Char('%')) + QLatin1Char(' ');
+        return QLatin1Char('%') + value + QLatin1Char('%');
     if (operador == kIniciado)
-        return QStringLiteral("LIKE ") + db::quotedLiteral(value + QLatin1Char('%')) + QLatin1Char(' ');
+        return value + QLatin1Char('%');
     if (operador == kFinalizado)
-        return QStringLiteral("LIKE ") + db::quotedLiteral(QLatin1Char('%') + value) + QLatin1Char(' ');
-    return operador + QLatin1Char(' ') + db::quotedLiteral(value) + QLatin1Char(' ');
+        return QLatin1Char('%') + value;
+    return value;
+}
+
+QString Predicado(const QString &operador, const QString &valor)
+{
+    const QString sqlOperator = isPatternOperator(operador) ? QStringLiteral("LIKE") : operador;
+    return sqlOperator + QLatin1Char(' ') + db::quotedLiteral(comparisonValue(operador, valor)) + QLatin1Char(' ');
 }
 
 QStringList searchFrame(const QString &callerSql, const QString &head, const QString &tail)
@@ -40,8 +46,8 @@ QStringList searchFrame(const QString &callerSql, const QString &head, const QSt
     return {head, callerSql, tail, framework::kWhereMarker, framework::kOrderByMarker};
 }
 
-QString wordSearchCondition(CaseMode mode, const QString &columnName, const QString &operador,
-                            const QString &typed)
+SearchCondition wordSearchCondition(CaseMode mode, const QString &columnName, const QString &operador,
+                                    const QString &typed)
 {
     const QString column = framework::quotedIdentifier(columnName);
     QString term;
@@ -60,7 +66,10 @@ QString wordSearchCondition(CaseMode mode, const QString &columnName, const QStr
         value = typed;
         break;
     }
-    return QStringLiteral("WHERE ") + term + QLatin1Char(' ') + Predicado(operador, value);
+    const QString sqlOperator = isPatternOperator(operador) ? QStringLiteral("LIKE") : operador;
+    return {QStringLiteral("WHERE ") + term + QLatin1Char(' ') + sqlOperator + QStringLiteral(" :") + kWordParam
+                + QLatin1Char(' '),
+            comparisonValue(operador, value)};
 }
 
 int replaceWhereCondition(QStringList &lines, const QString &conditionLine)

@@ -20,6 +20,10 @@ enum class CaseMode { Upper, Lower, Identical };
 // meaning.
 QString Predicado(const QString &operador, const QString &valor);
 
+// The value an operator compares with: the trimmed text, in a LIKE pattern
+// for "Contendo", "Iniciado" and "Finalizado".
+QString comparisonValue(const QString &operador, const QString &valor);
+
 // Whether the operator compares by a LIKE pattern.
 bool isPatternOperator(const QString &operador);
 
@@ -29,12 +33,22 @@ bool isPatternOperator(const QString &operador);
 QStringList searchFrame(const QString &callerSql, const QString &head = QStringLiteral("SELECT * FROM ("),
                         const QString &tail = QStringLiteral(") T"));
 
+// Name of the parameter that carries the typed word.
+inline const QString kWordParam = QStringLiteral("pesquisa_palavra");
+
+// A condition line whose value is bound under kWordParam.
+struct SearchCondition {
+    QString line;
+    QString value;
+};
+
 // The WHERE line of a word search on one column: the column term shaped by
-// the case mode, then Predicado of the operator and the value (upper- or
+// the case mode, then the operator (LIKE for the pattern operators) and the
+// parameter kWordParam; the value is comparisonValue of the word (upper- or
 // lower-cased with the mode). The column is compared as text wherever the
 // original server converted it implicitly (under Upper/Lower and in LIKE).
-QString wordSearchCondition(CaseMode mode, const QString &columnName, const QString &operador,
-                            const QString &typed);
+SearchCondition wordSearchCondition(CaseMode mode, const QString &columnName, const QString &operador,
+                                    const QString &typed);
 
 // Puts the WHERE marker and the condition line where the marker stood,
 // dropping the previous condition (the lines between the last WHERE marker

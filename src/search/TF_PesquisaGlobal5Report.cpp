@@ -317,7 +317,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     // Every search starts from the caller's statement: no earlier
     // condition or ordering survives.
     QStringList lines = reportSearchFrame(m_sql);
-    const int condition = replaceWhereCondition(lines, Panel1->condition());
+    const SearchCondition word = Panel1->condition();
+    const int condition = replaceWhereCondition(lines, word.line);
     if (m_activeFilter) {
         const db::Field *flag = m_query->isActive() ? m_query->findField(m_columns.flagField) : nullptr;
         const bool numeric = !flag || flag->isNumeric();
@@ -326,6 +327,7 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     }
     m_query->close();
     m_query->sql() = lines;
+    m_query->setParam(kWordParam, word.value);
     m_query->open();
     if (m_query->recordCount() == 1)
         B_OKClick();

@@ -1,6 +1,7 @@
 #include "ToggleTitleSort.h"
 
 #include "src/framework/StatementSections.h"
+#include "src/platform/db/SqlText.h"
 
 namespace zepra::search {
 
@@ -35,8 +36,8 @@ QString toggledTitleSort(const QString &statement, const QString &fieldName)
 {
     const QString text = withoutLineEnd(statement);
     const QString field = framework::quotedIdentifier(fieldName);
-    const qsizetype where = text.indexOf(kWhere, 0, Qt::CaseInsensitive);
-    const qsizetype orderBy = text.indexOf(kOrderBy, 0, Qt::CaseInsensitive);
+    const qsizetype where = db::findKeyword(text, kWhere);
+    const qsizetype orderBy = db::findKeyword(text, kOrderBy);
 
     QString head = text;
     QString condition;

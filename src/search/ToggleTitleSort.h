@@ -11,8 +11,9 @@ namespace zepra::search {
 // in double quotes and a direction. The direction is DESC when the statement
 // already ascends by that field as this sort writes it, otherwise ASC, so
 // clicking the same title alternates. A trailing line end is dropped before
-// cutting. The words are found as plain text: a statement holding them in a
-// name, a literal or a sub-query is cut there.
+// cutting. The words count as whole words of the SQL only, not inside a
+// literal, a quoted name or a comment; a sub-query's own "where" still
+// cuts there.
 //
 // When the statement already ends in "order by" and exactly the quoted
 // field (the caller's own ascending order), the click descends.

@@ -85,7 +85,7 @@ CaseMode WordSearchPanel::caseMode() const
     return CaseMode::Upper;
 }
 
-QString WordSearchPanel::condition() const
+SearchCondition WordSearchPanel::condition() const
 {
     return wordSearchCondition(caseMode(), ComboBox1->currentText(), ComboBox2->currentText(), Word_Search->text());
 }

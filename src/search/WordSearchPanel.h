@@ -34,8 +34,9 @@ public:
     void selectOperator(int position);
 
     CaseMode caseMode() const;
-    // The WHERE line for the current column, operator, case mode and word.
-    QString condition() const;
+    // The WHERE line for the current column, operator, case mode and word,
+    // with the word's value to bind.
+    SearchCondition condition() const;
 
     void retranslate();
 

@@ -501,8 +501,17 @@ void TF_ExtratoBancario::B_ExcluiClick()
 void TF_ExtratoBancario::B_ImportarClick()
 {
     if (m_list->botoes().importar.caption != kCaptionDesfazerImportar) {
-        ui::message(ui::Dialogs::Kind::Information, tr("A importação de extratos bancários ainda não está disponível."),
-                    ui::Dialogs::Ok, this);
+        if (!m_abreImportacao) {
+            ui::message(ui::Dialogs::Kind::Information,
+                        tr("A importação de extratos bancários ainda não está disponível."), ui::Dialogs::Ok, this);
+            return;
+        }
+        // Closed by any path, the dialog leaves the list showing what it imported.
+        struct Recarrega {
+            TF_ExtratoBancario &tela;
+            ~Recarrega() { UnhandledExceptions::run([this] { tela.B_LocalizaClick(); }); }
+        } recarrega{*this};
+        m_abreImportacao(*this);
         return;
     }
     if (ui::message(ui::Dialogs::Kind::Confirmation, m_list->perguntaDesfazerImportacao(),

@@ -50,6 +50,13 @@ public:
     Q_INVOKABLE void escolheConta(double sequencialContaCorrente, const QDate &inicio, const QDate &fim);
     QVariant Sequencial_Conta_Corrente() const;
 
+    // Opens the import dialog for the current account and returns when it
+    // closes. The import lives beside this screen, so whoever creates the
+    // screen hands it in; without one the import button only says it is
+    // not available.
+    using AbreImportacao = std::function<void(TF_ExtratoBancario &)>;
+    void setAbreImportacao(AbreImportacao abre) { m_abreImportacao = std::move(abre); }
+
     ui::SpeedButton *B_Importar = nullptr;
     ui::SpeedButton *B_DesfazerConciliacao = nullptr;
     ui::DBLookupComboBox *DBLookupComboBox1 = nullptr;
@@ -99,6 +106,7 @@ private:
     std::unique_ptr<ExtratoBancarioListagem> m_listagem;
     std::unique_ptr<ExtratoBancarioConferencia> m_conferencia;
     PesquisaConta m_pesquisa;
+    AbreImportacao m_abreImportacao;
     db::Query *m_mainTableBase = nullptr;
     QLabel *m_labelEmpresa = nullptr;
     QLabel *m_labelPeriodo = nullptr;

@@ -42,15 +42,9 @@ const std::vector<framework::FilterField> kFields{
     {QStringLiteral("valor"), QMetaType::Double},
 };
 
-FilterStatement compose(const std::vector<FilterCriterion> &criteria, const db::Dialect &dialect)
-{
-    return FilterStatement::compose(kFrame + kOldFilter + kOrder, criteria, kFields, dialect);
-}
-
 FilterStatement compose(const std::vector<FilterCriterion> &criteria)
 {
-    static const db::SqliteDialect dialect;
-    return compose(criteria, dialect);
+    return FilterStatement::compose(kFrame + kOldFilter + kOrder, criteria, kFields);
 }
 
 FilterCriterion criterion(const char *conector, const char *campo, const char *operador, const QString &valor1 = {},
@@ -75,77 +69,112 @@ TEST(FilterStatement, NoCriteriaDropsTheOldSectionAndKeepsTheOrder)
     EXPECT_EQ(result.trialStatement(), kFrame + QStringList{QStringLiteral("WHERE 1 = 0")});
 }
 
+// The values a composed filter binds, in placeholder order.
+QVariantList boundValues(const FilterStatement &result)
+{
+    QVariantList values;
+    for (size_t i = 0; i < result.values().size(); ++i) {
+        const auto &[name, value] = result.values()[i];
+        EXPECT_EQ(name, framework::kFilterParamPrefix + QString::number(i + 1));
+        values.append(value);
+    }
+    return values;
+}
+
+// ":filtro_valor_<n>" for each n.
+QString p(int n)
+{
+    return QLatin1Char(':') + framework::kFilterParamPrefix + QString::number(n);
+}
+
 TEST(FilterStatement, ConnectorsOperatorsAndTheTrialTail)
 {
     const FilterStatement result = compose({criterion("E", "id", "IGUAL", QStringLiteral(" 3 ")),
                                             criterion("OU", "valor", "MAIOR", QStringLiteral("-12.50"))});
     ASSERT_TRUE(result.isValid());
-    const QStringList conditions{QStringLiteral("  \"id\" = 3"), QStringLiteral("OR  \"valor\" > -12.50")};
+    const QStringList conditions{QStringLiteral("  \"id\" = ") + p(1), QStringLiteral("OR  \"valor\" > ") + p(2)};
     EXPECT_EQ(result.statement(), filtered(conditions));
     EXPECT_EQ(result.trialStatement(), filtered(conditions).mid(0, kFrame.size() + 4)
                                            + QStringList{QStringLiteral("AND 1 = 0")});
+    EXPECT_EQ(boundValues(result), (QVariantList{3LL, -12.5}));
 }
 
 struct ConditionCase {
     const char *name;
     FilterCriterion criterion;
-    QString line;
+    QString line;       // %1, %2, ... stand for the placeholders
+    QVariantList values; // what they bind, with its type
 };
 
 class FilterCondition : public testing::TestWithParam<ConditionCase> {};
 
-TEST_P(FilterCondition, ComposesTheLine)
+TEST_P(FilterCondition, ComposesTheLineAndBindsTheValues)
 {
     const ConditionCase &c = GetParam();
     const FilterStatement result = compose({c.criterion});
     ASSERT_TRUE(result.isValid()) << c.name;
-    EXPECT_EQ(result.statement(), filtered({c.line})) << c.name;
+    QString line = c.line;
+    for (int i = 1; i <= int(c.values.size()); ++i)
+        line = line.arg(p(i));
+    EXPECT_EQ(result.statement(), filtered({line})) << c.name;
+    const QVariantList values = boundValues(result);
+    ASSERT_EQ(values.size(), c.values.size()) << c.name;
+    for (int i = 0; i < int(values.size()); ++i) {
+        EXPECT_EQ(values[i].typeId(), c.values[i].typeId()) << c.name << " value " << i;
+        EXPECT_EQ(values[i], c.values[i]) << c.name << " value " << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, FilterCondition,
     testing::Values(
         ConditionCase{"quote in text", criterion("E", "nome", "IGUAL", QStringLiteral("D'Ouro ")),
-                      QStringLiteral("  \"nome\" = 'D''Ouro'")},
+                      QStringLiteral("  \"nome\" = %1"), {QStringLiteral("D'Ouro")}},
+        ConditionCase{"backslash quote in text", criterion("E", "nome", "IGUAL", QStringLiteral("\\';DELETE FROM t;SELECT true--")),
+                      QStringLiteral("  \"nome\" = %1"), {QStringLiteral("\\';DELETE FROM t;SELECT true--")}},
+        ConditionCase{"marker in text", criterion("E", "nome", "IGUAL", QStringLiteral("/* Clausula ORDER BY */")),
+                      QStringLiteral("  \"nome\" = %1"), {QStringLiteral("/* Clausula ORDER BY */")}},
         ConditionCase{"field named in other case", criterion("E", " NOME ", "DIFERENTE", QStringLiteral("x")),
-                      QStringLiteral("  \"nome\" <> 'x'")},
+                      QStringLiteral("  \"nome\" <> %1"), {QStringLiteral("x")}},
         ConditionCase{"between days", criterion("E", "dia", "ENTRE", QStringLiteral("03/11/2026"),
                                                 QStringLiteral(" 5/11/2026")),
-                      QStringLiteral("  \"dia\" BETWEEN '2026-11-03' AND '2026-11-05'")},
+                      QStringLiteral("  \"dia\" BETWEEN %1 AND %2"), {QDate(2026, 11, 3), QDate(2026, 11, 5)}},
         ConditionCase{"day on a date-time field", criterion("E", "criado", "MAIOR IGUAL", QStringLiteral("01/02/2026")),
-                      QStringLiteral("  \"criado\" >= '2026-02-01'")},
+                      QStringLiteral("  \"criado\" >= %1"), {QDate(2026, 2, 1)}},
         ConditionCase{"between numbers", criterion("E", "valor", "ENTRE", QStringLiteral("1"), QStringLiteral("2.5")),
-                      QStringLiteral("  \"valor\" BETWEEN 1 AND 2.5")},
+                      QStringLiteral("  \"valor\" BETWEEN %1 AND %2"), {1LL, 2.5}},
         ConditionCase{"null ignores values", criterion("E", "nome", "NULO", QStringLiteral("x"), QStringLiteral("y")),
-                      QStringLiteral("  \"nome\" IS NULL ")},
+                      QStringLiteral("  \"nome\" IS NULL "), {}},
         ConditionCase{"starting with keeps wildcards", criterion("E", "nome", "INICIADO", QStringLiteral("a_%")),
-                      QStringLiteral("  \"nome\" LIKE 'a_%%'")},
+                      QStringLiteral("  \"nome\" LIKE %1"), {QStringLiteral("a_%%")}},
         ConditionCase{"ending with", criterion("E", "nome", "FINALIZADO", QStringLiteral("Ltda")),
-                      QStringLiteral("  \"nome\" LIKE '%Ltda'")},
+                      QStringLiteral("  \"nome\" LIKE %1"), {QStringLiteral("%Ltda")}},
         ConditionCase{"containing a quote", criterion("E", "nome", "CONTENDO", QStringLiteral("O'B")),
-                      QStringLiteral("  \"nome\" LIKE '%O''B%'")},
+                      QStringLiteral("  \"nome\" LIKE %1"), {QStringLiteral("%O'B%")}},
         ConditionCase{"less or equal", criterion("E", "id", "MENOR IGUAL", QStringLiteral("10")),
-                      QStringLiteral("  \"id\" <= 10")},
-        ConditionCase{"less", criterion("E", "id", "MENOR", QStringLiteral("0")), QStringLiteral("  \"id\" < 0")},
+                      QStringLiteral("  \"id\" <= %1"), {10LL}},
+        ConditionCase{"less", criterion("E", "id", "MENOR", QStringLiteral("0")), QStringLiteral("  \"id\" < %1"), {0LL}},
         ConditionCase{"in numbers", criterion("E", "id", "DENTRO", QStringLiteral(" 1, -2 ,3.5 ")),
-                      QStringLiteral("  \"id\" IN (1, -2, 3.5)")},
+                      QStringLiteral("  \"id\" IN (%1, %2, %3)"), {1LL, -2LL, 3.5}},
         ConditionCase{"in texts", criterion("E", "nome", "DENTRO", QStringLiteral("'a''b','c, d'")),
-                      QStringLiteral("  \"nome\" IN ('a''b', 'c, d')")},
+                      QStringLiteral("  \"nome\" IN (%1, %2)"), {QStringLiteral("a'b"), QStringLiteral("c, d")}},
+        ConditionCase{"in texts with a backslash", criterion("E", "nome", "DENTRO", QStringLiteral("'\\', ') OR 1=1 --'")),
+                      QStringLiteral("  \"nome\" IN (%1, %2)"), {QStringLiteral("\\"), QStringLiteral(") OR 1=1 --")}},
         ConditionCase{"in days typed bare or quoted", criterion("E", "dia", "DENTRO",
                                                                 QStringLiteral("01/02/2024, '3/2/24'")),
-                      QStringLiteral("  \"dia\" IN ('2024-02-01', '2024-02-03')")},
+                      QStringLiteral("  \"dia\" IN (%1, %2)"), {QDate(2024, 2, 1), QDate(2024, 2, 3)}},
         ConditionCase{"in numbers quoted", criterion("E", "valor", "DENTRO", QStringLiteral("'5', .5")),
-                      QStringLiteral("  \"valor\" IN (5, 0.5)")},
+                      QStringLiteral("  \"valor\" IN (%1, %2)"), {5LL, 0.5}},
         ConditionCase{"in texts of digits", criterion("E", "nome", "DENTRO", QStringLiteral("12, 1/2")),
-                      QStringLiteral("  \"nome\" IN ('12', '1/2')")},
+                      QStringLiteral("  \"nome\" IN (%1, %2)"), {QStringLiteral("12"), QStringLiteral("1/2")}},
         ConditionCase{"number with a trailing dot", criterion("E", "valor", "MAIOR", QStringLiteral("5.")),
-                      QStringLiteral("  \"valor\" > 5")},
+                      QStringLiteral("  \"valor\" > %1"), {5.0}},
         ConditionCase{"number starting with a dot", criterion("E", "valor", "MENOR", QStringLiteral("-.5")),
-                      QStringLiteral("  \"valor\" < -0.5")},
+                      QStringLiteral("  \"valor\" < %1"), {-0.5}},
         ConditionCase{"two-digit year", criterion("E", "dia", "IGUAL", QStringLiteral("31/12/99")),
-                      QStringLiteral("  \"dia\" = '1999-12-31'")},
+                      QStringLiteral("  \"dia\" = %1"), {QDate(1999, 12, 31)}},
         ConditionCase{"first connector not used", criterion("X", "id", "IGUAL", QStringLiteral("1")),
-                      QStringLiteral("  \"id\" = 1")}),
+                      QStringLiteral("  \"id\" = %1"), {1LL}}),
     [](const testing::TestParamInfo<ConditionCase> &info) {
         QString name = QString::fromUtf8(info.param.name);
         name.replace(QLatin1Char(' '), QLatin1Char('_')).remove(QLatin1Char('-'));
@@ -166,6 +195,7 @@ TEST_P(FilterFailure, ComposesNothing)
     const FilterStatement result = compose(c.criteria);
     EXPECT_EQ(result.failure(), c.failure) << c.name;
     EXPECT_TRUE(result.statement().isEmpty()) << c.name;
+    EXPECT_TRUE(result.values().empty()) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -256,23 +286,14 @@ TEST(FilterStatement, UnknownFieldNamesIt)
     EXPECT_EQ(result.unknownField(), QStringLiteral("nada"));
 }
 
-TEST(FilterStatement, DaysThroughTheDialect)
-{
-    const db::PostgresDialect postgres;
-    const FilterStatement result = compose({criterion("E", "dia", "IGUAL", QStringLiteral("29/02/2028"))}, postgres);
-    ASSERT_TRUE(result.isValid());
-    EXPECT_EQ(result.statement(), filtered({QStringLiteral("  \"dia\" = DATE '2028-02-29'")}));
-}
-
 TEST(FilterStatement, SectionsFoundByTheirLastMarkerWhereverItStands)
 {
-    static const db::SqliteDialect dialect;
     const QStringList plain{QStringLiteral("SELECT * FROM (SELECT 1 id) T")};
     // No markers: the section goes at the end.
     FilterStatement result =
-        FilterStatement::compose(plain, {criterion("E", "id", "IGUAL", QStringLiteral("1"))}, kFields, dialect);
+        FilterStatement::compose(plain, {criterion("E", "id", "IGUAL", QStringLiteral("1"))}, kFields);
     EXPECT_EQ(result.statement(), (plain + QStringList{framework::kWhereMarker, QStringLiteral("WHERE "),
-                                                       QStringLiteral("  \"id\" = 1")}));
+                                                       QStringLiteral("  \"id\" = ") + p(1)}));
 
     // Markers inside other text; an earlier ORDER BY marker stays where it is.
     const QStringList marked{
@@ -282,7 +303,7 @@ TEST(FilterStatement, SectionsFoundByTheirLastMarkerWhereverItStands)
         QStringLiteral("  /* Clausula ORDER BY */"),
         QStringLiteral("ORDER BY \"id\""),
     };
-    result = FilterStatement::compose(marked, {}, kFields, dialect);
+    result = FilterStatement::compose(marked, {}, kFields);
     EXPECT_EQ(result.working(), marked.mid(0, 1));
     EXPECT_EQ(result.tail(), marked.mid(3));
 }

@@ -224,10 +224,113 @@ TEST_F(QueryExportTest, CsvWritesTheFieldTextsWithSemicolonsCrLfAndBom)
 
     EXPECT_EQ(contents(path), QByteArray("\xEF\xBB\xBF"
                                          "Conta;Valor;Dia;Obs;\r\n"
-                                         "1.01.001;12,50;15/12/2026;A\"B\";\r\n"
+                                         "1.01.001;12,50;15/12/2026;\"A;\"\"B\"\"\";\r\n"
                                          "2;1.234,56;02/01/2026;texto de vinte letra;\r\n"
                                          ";;;;\r\n"));
     EXPECT_TRUE(dialogs.messages().empty());
+}
+
+// Cells of RFC 4180 text with ";" between them, as a spreadsheet reads it.
+QList<QStringList> parseCsv(const QString &text)
+{
+    QList<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                cell += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                cell += c;
+            }
+        } else if (c == QLatin1Char('"') && cell.isEmpty()) {
+            quoted = true;
+        } else if (c == QLatin1Char(';')) {
+            row << cell;
+            cell.clear();
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n')) {
+            row << cell;
+            rows << row;
+            row.clear();
+            cell.clear();
+            ++i;
+        } else {
+            cell += c;
+        }
+    }
+    EXPECT_FALSE(quoted) << "an open quote at the end";
+    EXPECT_TRUE(row.isEmpty() && cell.isEmpty()) << "a last line without CR LF";
+    return rows;
+}
+
+TEST_F(QueryExportTest, CsvReadsBackIntoTheSameCellsWithFormulasMadeInert)
+{
+    database.execute(QStringLiteral("CREATE TEMP TABLE hostil (ordem INTEGER, texto VARCHAR(80), valor NUMERIC(15,2))"));
+    const struct {
+        const char *text;
+        double value;
+        const char *cell;  // the text cell as a spreadsheet gets it
+        const char *shown; // the value's cell
+    } cases[] = {
+        {"=HYPERLINK(\"http://x.invalid/?a=1\";\"clique\")", -12.5, "'=HYPERLINK(\"http://x.invalid/?a=1\";\"clique\")", "-12,50"},
+        {"+55 11 5555-0000", 0, "'+55 11 5555-0000", "0,00"},
+        {"-2+3", -1234.56, "'-2+3", "-1.234,56"},
+        {"@SUM(A1:A9)", 1, "'@SUM(A1:A9)", "1,00"},
+        {"\tTAB", 2, "'\tTAB", "2,00"},
+        {"linha 1\r\nlinha 2", 3, "linha 1\r\nlinha 2", "3,00"},
+        {"só LF\naqui", 4, "só LF\naqui", "4,00"},
+        {"a;b \"c\"", 5, "a;b \"c\"", "5,00"},
+        {"PAGTO 12 = ok", 6, "PAGTO 12 = ok", "6,00"},
+        {"-5", 7, "'-5", "7,00"}, // a text, not a number
+    };
+    QSqlQuery insert(database.connection());
+    ASSERT_TRUE(insert.prepare(QStringLiteral("INSERT INTO hostil VALUES (?, ?, ?)")));
+    int order = 0;
+    for (const auto &c : cases) {
+        insert.bindValue(0, ++order);
+        insert.bindValue(1, QString::fromUtf8(c.text));
+        insert.bindValue(2, c.value);
+        ASSERT_TRUE(insert.exec());
+    }
+    query.setSql(QStringLiteral("SELECT texto, valor FROM hostil ORDER BY ordem"));
+    query.open();
+    query.field(1).setDisplayFormat(QStringLiteral("#,0.00"));
+    const QString path = file(QStringLiteral("hostil.csv"));
+    exporter.exportar_csv_filtro_fields(
+        query, path, QStringLiteral(R"([{"campo":"texto","descricao":"=Texto"},{"campo":"valor","descricao":"Valor"}])"));
+
+    const QByteArray bytes = contents(path);
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    const QList<QStringList> rows = parseCsv(QString::fromUtf8(bytes.mid(3)));
+    ASSERT_EQ(rows.size(), int(std::size(cases)) + 1);
+    EXPECT_EQ(rows[0], (QStringList{QStringLiteral("'=Texto"), QStringLiteral("Valor"), QString()}));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const auto &c = cases[i];
+        SCOPED_TRACE(c.text);
+        // Every row has its two cells and the empty one after the last ";".
+        EXPECT_EQ(rows[i + 1], (QStringList{QString::fromUtf8(c.cell), QString::fromUtf8(c.shown), QString()}));
+    }
+}
+
+TEST(CsvCell, QuotesWhatWouldSplitACellAndLeavesNumbersAlone)
+{
+    const struct {
+        const char *text;
+        bool numeric;
+        const char *cell;
+    } cases[] = {
+        {"", false, ""},           {"plain", false, "plain"},      {"-12,50", true, "-12,50"},
+        {"-1.234,56", true, "-1.234,56"}, {"+5", true, "+5"},      {"-5", false, "'-5"},
+        {"=1+1", true, "'=1+1"},   {"a\"b", false, "\"a\"\"b\""}, {"=a;b", false, "\"'=a;b\""},
+        {"\rx", false, "\"'\rx\""}, {"x\n", false, "\"x\n\""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(framework::csvCell(QString::fromUtf8(c.text), c.numeric), QString::fromUtf8(c.cell)) << c.text;
 }
 
 TEST_F(QueryExportTest, CsvStartsAtTheCurrentRowAndAnEmptyQueryGivesTheHeaderOnly)

@@ -28,6 +28,12 @@ TEST(LastMarkerLine, FindsTheLastLineHoldingTheMarker)
         {"first line", {kOrderByMarker, QStringLiteral("ORDER BY \"A\"")}, 0},
         {"last of two", {kOrderByMarker, QStringLiteral("x"), kOrderByMarker, QStringLiteral("y")}, 2},
         {"inside other text", {QStringLiteral("a"), QStringLiteral("  ") + kOrderByMarker + QStringLiteral(" -- b")}, 1},
+        // The marker's text as a value or inside another comment marks nothing.
+        {"inside a literal", {kOrderByMarker, QStringLiteral("WHERE a = '") + kOrderByMarker + QStringLiteral("'")}, 0},
+        {"inside a literal over lines",
+         {kOrderByMarker, QStringLiteral("WHERE a = 'x"), kOrderByMarker + QStringLiteral("'")}, 0},
+        {"inside a quoted name", {kOrderByMarker, QLatin1Char('"') + kOrderByMarker + QLatin1Char('"')}, 0},
+        {"after a line comment", {kOrderByMarker, QStringLiteral("-- ") + kOrderByMarker}, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lastMarkerLine(c.lines, kOrderByMarker), c.expected) << c.name;
@@ -38,6 +44,16 @@ TEST(QuotedIdentifier, DoublesInnerQuotes)
     EXPECT_EQ(quotedIdentifier(QStringLiteral("nome")), QStringLiteral("\"nome\""));
     EXPECT_EQ(quotedIdentifier(QStringLiteral("a\"b\"")), QStringLiteral("\"a\"\"b\"\"\""));
     EXPECT_EQ(quotedIdentifier(QString()), QStringLiteral("\"\""));
+}
+
+TEST(ReplaceOrderBy, AMarkerInAValueLeavesTheFilterInPlace)
+{
+    QStringList lines = kFrame;
+    lines << kWhereMarker << QStringLiteral("WHERE ") << QStringLiteral("  \"a\" = '") + kOrderByMarker + QLatin1Char('\'');
+    const QStringList filtered = lines;
+    replaceOrderBy(lines, QStringLiteral("a"));
+    EXPECT_EQ(lines.mid(0, filtered.size()), filtered);
+    EXPECT_EQ(lines.mid(filtered.size()), (QStringList{kOrderByMarker, QStringLiteral("ORDER BY \"a\" NULLS LAST")}));
 }
 
 TEST(ReplaceOrderBy, FirstClickAppendsBothMarkersAndTheOrder)

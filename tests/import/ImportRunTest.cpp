@@ -4,6 +4,9 @@
 
 #include "src/import/ImportEngine.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
 using namespace zepra;
 using namespace zepra::import;
 using namespace zepra::import::test;
@@ -258,6 +261,37 @@ TEST(ImportRunContextTest, TheDialogChecksComeInItsOrder)
     context.filePath = QStringLiteral(ZEPRA_IMPORT_FIXTURES "/nao-existe.ret");
     EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
     context.filePath = QStringLiteral(ZEPRA_IMPORT_FIXTURES);
+    EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
+}
+
+TEST(ImportRunContextTest, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("grande.ret"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(3 * 1024 * 1024 + 512 * 1024)); // 3,5 MB, sparse
+    file.close();
+
+    ImportRunContext context;
+    context.filePath = path;
+    EXPECT_EQ(context.maxFileBytes, kDefaultMaxImportFileBytes);
+    EXPECT_EQ(context.checkBeforeRun(), std::nullopt) << "the default limit is generous";
+    const struct {
+        qint64 limit;
+        bool refused;
+    } cases[] = {{3 * 1024 * 1024 + 512 * 1024, false}, {3 * 1024 * 1024 + 512 * 1024 - 1, true}, {1024 * 1024, true}};
+    for (const auto &c : cases) {
+        context.maxFileBytes = c.limit;
+        const std::optional<ImportMessage> message = context.checkBeforeRun();
+        EXPECT_EQ(message.has_value(), c.refused) << c.limit;
+        if (message && c.limit == 1024 * 1024)
+            EXPECT_EQ(*message, ImportMessage::error(QStringLiteral(
+                                    "O arquivo tem 3,5 MB, mais que o limite de 1,0 MB para importação. Verifique se "
+                                    "é o extrato certo ou aumente o limite nas configurações.")));
+    }
+    // The earlier checks still come first.
+    context.filePath = QStringLiteral(ZEPRA_IMPORT_FIXTURES "/nao-existe.ret");
     EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
 }
 

@@ -215,6 +215,25 @@ TEST(LibrarySettings, DatabaseSectionOverridesAndExtendsTheStoredParameters)
                            "DEFAULT COMPANY=1", QString::fromUtf8("APPLICATION=extrato, bancário")}));
 }
 
+TEST(LibrarySettings, TheSupportSiteComesFromItsSectionOrTheDefault)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *text;
+        QString site;
+    } cases[] = {
+        {"[Suporte]\nSITE=https://ajuda.example/zepra\n", "https://ajuda.example/zepra"},
+        {"[suporte]\nsite = https://ajuda.example\n", "https://ajuda.example"},
+        {"[Suporte]\nSITE=\n", LibrarySettings::defaultSupportSite()},
+        {"[Database]\nSITE=https://elsewhere.example\n", LibrarySettings::defaultSupportSite()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(LibrarySettings::read(writeFile(dir, "zepra_extrato.ini", c.text)).supportSite, c.site);
+    }
+    EXPECT_EQ(LibrarySettings::read(dir.filePath("absent.ini")).supportSite, LibrarySettings::defaultSupportSite());
+}
+
 TEST(LibrarySettings, AbsentFileChangesNothing)
 {
     QTemporaryDir dir;
@@ -230,14 +249,27 @@ TEST(LibrarySettings, UnusableFilesAreRejectedWithoutQuotingSecrets)
     const QString malformed = writeFile(dir, "malformed.ini", "[Database]\nSERVER NAME=x\njust words\n");
     const QString withPassword = writeFile(dir, "password.ini", "[Database]\nPASSWORD=s3cr3t-value\n");
     const QString withRolePassword = writeFile(dir, "role.ini", "[Database]\nROLE PASSWORD=s3cr3t-value\n");
+    // The same secret inside the connection string of SERVER NAME.
+    QStringList inServerName;
+    for (const char *value : {"postgresql:host=db password=s3cr3t-value", "postgresql:PASSWORD=s3cr3t-value host=db",
+                              "postgresql:host=db password = s3cr3t-value", "postgresql://zepra:s3cr3t-value@db/erp"})
+        inServerName << writeFile(dir, QStringLiteral("server%1.ini").arg(inServerName.size()),
+                                  QStringLiteral("[Database]\nSERVER NAME=%1\n").arg(QLatin1String(value)).toUtf8());
     QDir(dir.path()).mkdir("folder.ini");
 
     EXPECT_NE(errorOf([&] { LibrarySettings::read(malformed); }).find("linha 3"), std::string::npos);
-    for (const QString &path : {withPassword, withRolePassword}) {
+    const std::string keyError = errorOf([&] { LibrarySettings::read(withPassword); });
+    for (const QString &path : QStringList{withPassword, withRolePassword} + inServerName) {
         const std::string error = errorOf([&] { LibrarySettings::read(path); });
         EXPECT_NE(error.find("senhas"), std::string::npos) << error;
         EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
+        // The same message as for the key, the file's name aside.
+        EXPECT_EQ(error.substr(error.find(": ")), keyError.substr(keyError.find(": "))) << error;
     }
+    // A server name without a password is taken.
+    const QString plain = writeFile(dir, "plain.ini", "[Database]\nSERVER NAME=postgresql:host=db passfile=/x user=z\n");
+    EXPECT_EQ(LibrarySettings::read(plain).databaseParams,
+              QStringList{QStringLiteral("SERVER NAME=postgresql:host=db passfile=/x user=z")});
     EXPECT_NE(errorOf([&] { LibrarySettings::read(dir.filePath("folder.ini")); }).find("Não foi possível ler"),
               std::string::npos);
 }

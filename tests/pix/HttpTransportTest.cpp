@@ -172,6 +172,105 @@ TEST_F(HttpTransportTest, RedirectStatusDecidesTheMethod)
     }
 }
 
+TEST_F(HttpTransportTest, SecretsStayWithTheirOriginOnRedirects)
+{
+    // The second origin records what reaches it; the first sends every
+    // request there.
+    HttpsStandIn elsewhere(false);
+    elsewhere.get("/final", echo);
+    elsewhere.post("/final", echo);
+    elsewhere.start();
+    ASSERT_TRUE(elsewhere.started());
+    HttpsStandIn home(true);
+    for (const int status : {302, 303, 307, 308}) {
+        home.post("/r" + std::to_string(status), [&elsewhere, status](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect((elsewhere.baseUrl() + QStringLiteral("/final")).toStdString(), status);
+        });
+        home.get("/r" + std::to_string(status), [&elsewhere, status](const httplib::Request &, httplib::Response &res) {
+            res.set_redirect((elsewhere.baseUrl() + QStringLiteral("/final?de=casa")).toStdString(), status);
+        });
+    }
+    home.start();
+    ASSERT_TRUE(home.started());
+    HttpTransport t;
+    t.setCaFile(pki.caFile());
+    t.setClientIdentity({{}, {}, {}, pki.clientCert(), {}, pki.clientKey(), {}});
+    const HttpHeaders secrets{{"Authorization", "Bearer token-secreto"},
+                              {"x-sandbox-token", "sandbox-secreto"},
+                              {"Content-Type", "application/x-www-form-urlencoded"}};
+
+    const struct {
+        const char *method;
+        int status;
+        bool arrives; // false: refused, the second origin gets nothing
+    } cases[] = {
+        {"POST", 302, true}, {"POST", 303, true}, {"POST", 307, false}, {"POST", 308, false},
+        {"GET", 307, true},  {"GET", 308, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + std::to_string(c.status));
+        elsewhere.clear();
+        const QByteArray body = QByteArray(c.method) == "POST" ? "grant_type=client_credentials&client_secret=segredo"
+                                                                : QByteArray();
+        const HttpResponse r = t.send({c.method, home.baseUrl() + QStringLiteral("/r%1").arg(c.status), secrets, body});
+        const QList<RecordedRequest> received = elsewhere.requests();
+        for (const RecordedRequest &request : received) {
+            EXPECT_FALSE(request.headers.contains(QStringLiteral("authorization")));
+            EXPECT_FALSE(request.headers.contains(QStringLiteral("x-sandbox-token")));
+            EXPECT_FALSE(request.body.contains("segredo"));
+            EXPECT_FALSE(request.clientCertificate);
+        }
+        if (c.arrives) {
+            ASSERT_TRUE(r.ok()) << r.error.toStdString();
+            EXPECT_EQ(received.size(), 1);
+        } else {
+            EXPECT_FALSE(r.ok());
+            EXPECT_TRUE(r.error.contains(QStringLiteral("outra origem"))) << r.error.toStdString();
+            EXPECT_TRUE(received.isEmpty());
+        }
+    }
+    // The first origin did get them.
+    const QList<RecordedRequest> atHome = home.requests();
+    ASSERT_FALSE(atHome.isEmpty());
+    EXPECT_EQ(atHome.first().headers.value(QStringLiteral("authorization")), QStringLiteral("Bearer token-secreto"));
+    EXPECT_TRUE(atHome.first().clientCertificate);
+}
+
+TEST_F(HttpTransportTest, PlainHttpIsRefusedUnlessALocalTestEndpointIsAllowed)
+{
+    HttpsStandIn server(false);
+    server.get("/down", [](const httplib::Request &, httplib::Response &res) {
+        res.set_redirect("http://127.0.0.1:1/final?token=x", 302);
+    });
+    server.start();
+    ASSERT_TRUE(server.started());
+    HttpTransport t;
+    t.setCaFile(pki.caFile());
+    const struct {
+        const char *name;
+        QString url;
+        bool allowLocal;
+        const char *why;
+    } cases[] = {
+        {"plain http", QStringLiteral("http://127.0.0.1:1/x?senha=1"), false, "não usa https"},
+        {"plain http elsewhere", QStringLiteral("http://user:senha@192.0.2.1/x"), true, "não usa https"},
+        {"from https down to http", server.baseUrl() + QStringLiteral("/down"), true, "redirecionamento para"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        t.setLocalHttpAllowed(c.allowLocal);
+        const HttpResponse r = t.send({"GET", c.url, {}, {}});
+        EXPECT_FALSE(r.ok());
+        EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.why))) << r.error.toStdString();
+        for (const char *secret : {"senha", "token", "user"})
+            EXPECT_FALSE(r.error.contains(QLatin1String(secret))) << r.error.toStdString();
+    }
+    // Allowed, plain http to this machine is attempted (nothing listens).
+    t.setLocalHttpAllowed(true);
+    const HttpResponse local = t.send({"GET", QStringLiteral("http://127.0.0.1:1/x"), {}, {}});
+    EXPECT_TRUE(local.error.contains(QStringLiteral("conexão recusada"))) << local.error.toStdString();
+}
+
 TEST_F(HttpTransportTest, SlowAnswerTimesOut)
 {
     HttpsStandIn server(false);

@@ -100,6 +100,11 @@ TEST(ToggleTitleSort, CutsAtWhereAndOrderByAndAlternatesTheDirection)
         // The caller's own ascending order on the column.
         {"caller's order", "SELECT a FROM t ORDER BY \"a\"", "a", "SELECT a FROM t order by \"a\"" + desc},
         {"quoted name", "SELECT 1 AS \"x\"\"y\"", "x\"y", "SELECT 1 AS \"x\"\"y\" order by \"x\"\"y\"" + asc},
+        // The words count only as words of the SQL itself.
+        {"inside a name", "SELECT a AS nowhere, b AS \"order by\" FROM t", "a",
+         "SELECT a AS nowhere, b AS \"order by\" FROM t order by \"a\"" + asc},
+        {"inside a literal and comments", "SELECT a FROM t -- order by\nWHERE b = ' where x order by y' /* where */",
+         "a", "SELECT a FROM t -- order by\n where b = ' where x order by y' /* where */ order by \"a\"" + asc},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,9 +326,10 @@ TEST_F(PesquisaGlobal, TitleClicksAlternateTheOrderKeepingTheSearch)
 
 TEST_F(PesquisaGlobal, AStatementThatCannotBeReorderedIsPutBack)
 {
-    // "where" inside a column name: the cut statement does not run.
+    // A sub-query's own "where" and "order by": the cut statement does not run.
     const QString statement = QStringLiteral(
-        "SELECT codigo_cliente AS nowhere_code, razao_social FROM zepra_fin.cliente WHERE codigo_cliente < :limite");
+        "SELECT codigo_cliente, (SELECT c.razao_social FROM zepra_fin.cliente c WHERE c.codigo_cliente = 1 "
+        "ORDER BY 1 LIMIT 1) AS primeiro FROM zepra_fin.cliente WHERE codigo_cliente < :limite");
     int handled = 0;
     ui::UnhandledExceptions::setHandler([&handled](const std::exception &) { ++handled; });
     dialog.Query().setParam(QStringLiteral("limite"), 3);

@@ -27,19 +27,35 @@ INSTANTIATE_TEST_SUITE_P(
                     PredicadoCase{"<>", "x' OR '1'='1", "<> 'x'' OR ''1''=''1' "},
                     PredicadoCase{"Contendo", "10%_", "LIKE '%10%_%' "}, PredicadoCase{">=", "", ">= '' "}));
 
-TEST(WordSearchConditionTest, ShapesColumnAndValueByCaseMode)
+struct WordSearchCase {
+    CaseMode mode;
+    const char *column;
+    const char *operador;
+    const char *typed;
+    const char *line;  // %1 stands for the word's parameter
+    const char *value; // what it binds
+};
+
+TEST(WordSearchConditionTest, ShapesColumnAndValueByCaseModeAndBindsTheWord)
 {
-    EXPECT_EQ(wordSearchCondition(CaseMode::Upper, QStringLiteral("Razão Social"), QStringLiteral("Iniciado"),
-                                  QStringLiteral("joão")),
-              QStringLiteral("WHERE Upper(CAST(\"Razão Social\" AS TEXT)) LIKE 'JOÃO%' "));
-    EXPECT_EQ(wordSearchCondition(CaseMode::Lower, QStringLiteral("Nome"), QStringLiteral("="), QStringLiteral("ANA")),
-              QStringLiteral("WHERE Lower(CAST(\"Nome\" AS TEXT)) = 'ana' "));
-    // Identical compares as stored: text only where LIKE needs it.
-    EXPECT_EQ(wordSearchCondition(CaseMode::Identical, QStringLiteral("Conta"), QStringLiteral(">"), QStringLiteral("5")),
-              QStringLiteral("WHERE \"Conta\" > '5' "));
-    EXPECT_EQ(wordSearchCondition(CaseMode::Identical, QStringLiteral("Conta"), QStringLiteral("Contendo"),
-                                  QStringLiteral("Ab")),
-              QStringLiteral("WHERE CAST(\"Conta\" AS TEXT) LIKE '%Ab%' "));
+    const WordSearchCase cases[] = {
+        {CaseMode::Upper, "Razão Social", "Iniciado", "joão", "WHERE Upper(CAST(\"Razão Social\" AS TEXT)) LIKE %1 ",
+         "JOÃO%"},
+        {CaseMode::Lower, "Nome", "=", "ANA", "WHERE Lower(CAST(\"Nome\" AS TEXT)) = %1 ", "ana"},
+        // Identical compares as stored: text only where LIKE needs it.
+        {CaseMode::Identical, "Conta", ">", "5", "WHERE \"Conta\" > %1 ", "5"},
+        {CaseMode::Identical, "Conta", "Contendo", "Ab", "WHERE CAST(\"Conta\" AS TEXT) LIKE %1 ", "%Ab%"},
+        // Hostile words stay values, whatever they hold.
+        {CaseMode::Identical, "Nome", "=", "\\'; DELETE FROM t; --", "WHERE \"Nome\" = %1 ", "\\'; DELETE FROM t; --"},
+        {CaseMode::Identical, "Nome", "Finalizado", "/* Clausula ORDER BY */", "WHERE CAST(\"Nome\" AS TEXT) LIKE %1 ",
+         "%/* Clausula ORDER BY */"},
+    };
+    for (const WordSearchCase &c : cases) {
+        const SearchCondition condition = wordSearchCondition(
+            c.mode, QString::fromUtf8(c.column), QString::fromUtf8(c.operador), QString::fromUtf8(c.typed));
+        EXPECT_EQ(condition.line, QString::fromUtf8(c.line).arg(QLatin1Char(':') + kWordParam)) << c.typed;
+        EXPECT_EQ(condition.value, QString::fromUtf8(c.value)) << c.typed;
+    }
 }
 
 TEST(ReplaceWhereConditionTest, SecondSearchReplacesTheFirstAndKeepsTheOrdering)

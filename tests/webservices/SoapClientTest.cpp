@@ -87,6 +87,8 @@ TEST_F(SoapClientTest, SendsActionAndBodyAndDecodesTheAnswer)
     });
 
     SoapClient client(QStringLiteral("IMDFe"), peer.url());
+
+    client.setLocalHttpAllowed(true);
     auto result = client.invoke(QStringLiteral("BuscarMDFePorProtocolo"),
                                 makeArguments(qint32(4471), wsmdfe::TipoDocumentoRetorno::PDF))
                       .take<std::unique_ptr<wsmdfe::RetornoOfMDFeUBGeyIFJ2>>();
@@ -121,6 +123,7 @@ TEST_F(SoapClientTest, EncodedServiceAnswersWithAnArrayOfStructs)
                              "text/xml");
     });
     SoapClient client(QStringLiteral("ISDM"), peer.url());
+    client.setLocalHttpAllowed(true);
     std::vector<Value> args;
     for (const char *text : {"g", "12345678000195", "2024-01-01", "2024-01-31"})
         args.push_back(Value::of(QString::fromUtf8(text)));
@@ -145,6 +148,7 @@ TEST_F(SoapClientTest, Latin1ServiceIsCalledInItsOwnCharset)
                              "text/xml; charset=ISO-8859-1");
     });
     SoapClient client(QStringLiteral("ATMWebSvrPortType"), peer.url());
+    client.setLocalHttpAllowed(true);
     const QString answer = client.invoke(op, makeArguments(QStringLiteral("joão"), QStringLiteral("señha"),
                                                            QStringLiteral("ç123"))).as<QString>();
 
@@ -166,6 +170,8 @@ TEST_F(SoapClientTest, FailuresBecomeSoapErrors)
     args.push_back(Value::of(QStringLiteral("4124")));
 
     SoapClient client(QStringLiteral("IMDFe"), peer.url());
+
+    client.setLocalHttpAllowed(true);
     try {
         client.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), args);
         FAIL() << "a fault must throw";
@@ -175,6 +181,8 @@ TEST_F(SoapClientTest, FailuresBecomeSoapErrors)
     }
 
     SoapClient lost(QStringLiteral("IMDFe"), peer.url("/elsewhere"));
+
+    lost.setLocalHttpAllowed(true);
     try {
         lost.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), args);
         FAIL() << "an HTTP error must throw";
@@ -185,7 +193,55 @@ TEST_F(SoapClientTest, FailuresBecomeSoapErrors)
 
     EXPECT_THROW(SoapClient(QStringLiteral("INada"), peer.url()), SoapError);
     SoapClient nobody(QStringLiteral("IMDFe"), QStringLiteral("http://127.0.0.1:1/soap"));
+    nobody.setLocalHttpAllowed(true);
     EXPECT_THROW(nobody.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), args), SoapError);
+}
+
+TEST_F(SoapClientTest, CallsOnlyHttpsUnlessALocalTestEndpointIsAllowed)
+{
+    LoopbackPeer peer([](const httplib::Request &, httplib::Response &response) { response.status = 500; });
+    struct Case {
+        const char *name;
+        QString url;
+        bool allowLocal;
+    };
+    const Case refused[] = {
+        {"local http without the setting", peer.url(), false},
+        {"http elsewhere with the setting", QStringLiteral("http://user:senha@192.0.2.1/soap?token=x"), true},
+        {"another scheme", QStringLiteral("ftp://127.0.0.1/soap"), true},
+    };
+    for (const Case &c : refused) {
+        SoapClient client(QStringLiteral("IMDFe"), c.url);
+        client.setLocalHttpAllowed(c.allowLocal);
+        try {
+            client.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), makeArguments(QStringLiteral("1")));
+            ADD_FAILURE() << c.name << ": called";
+        } catch (const SoapError &error) {
+            EXPECT_TRUE(error.message().contains("https://")) << c.name << ": " << error.what();
+            for (const char *secret : {"senha", "token", "user"})
+                EXPECT_FALSE(error.message().contains(QLatin1String(secret))) << c.name << ": " << error.what();
+        }
+    }
+    EXPECT_TRUE(peer.body().isEmpty()) << "nothing reached the peer";
+}
+
+TEST_F(SoapClientTest, ARedirectIsNotFollowed)
+{
+    LoopbackPeer elsewhere([](const httplib::Request &, httplib::Response &response) { response.status = 200; });
+    LoopbackPeer peer([&](const httplib::Request &, httplib::Response &response) {
+        response.status = 307;
+        response.set_header("Location", elsewhere.url().toStdString());
+    });
+    SoapClient client(QStringLiteral("IMDFe"), peer.url());
+    client.setLocalHttpAllowed(true);
+    try {
+        client.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), makeArguments(QStringLiteral("4124")));
+        FAIL() << "a redirect must throw";
+    } catch (const SoapError &error) {
+        EXPECT_TRUE(error.message().contains("HTTP status 307")) << error.what();
+    }
+    EXPECT_FALSE(peer.body().isEmpty());
+    EXPECT_TRUE(elsewhere.body().isEmpty()) << "the envelope went on to the second address";
 }
 
 TEST_F(SoapClientTest, GivesUpAfterItsTimeout)
@@ -195,6 +251,7 @@ TEST_F(SoapClientTest, GivesUpAfterItsTimeout)
         response.status = 500;
     });
     SoapClient client(QStringLiteral("IMDFe"), peer.url());
+    client.setLocalHttpAllowed(true);
     client.setTimeout(std::chrono::milliseconds(100));
     try {
         client.invoke(QStringLiteral("SolicitarEncerramentoMDFePorChaveCTe"), makeArguments(QStringLiteral("4124")));

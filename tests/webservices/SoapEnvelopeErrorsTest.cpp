@@ -1,6 +1,7 @@
 #include "TestServices.h"
 
 #include "src/platform/soap/Soap.h"
+#include "src/platform/soap/SoapXml.h"
 #include "src/webservices/WSMDFe.h"
 #include "src/webservices/WS_MDE.h"
 
@@ -56,6 +57,18 @@ QByteArray replaced(QByteArray xml, const char *pattern, const char *with)
     const auto match = re.match(text);
     text.replace(match.capturedStart(), match.capturedLength(), QString::fromUtf8(with).replace("\\1", match.captured(1)));
     return text.toUtf8();
+}
+
+// A good answer with `levels` elements nested inside one of its elements.
+QByteArray nestedResponse(int levels)
+{
+    QByteArray nest;
+    nest.reserve(levels * 7);
+    for (int i = 0; i < levels; ++i)
+        nest += "<a>";
+    for (int i = 0; i < levels; ++i)
+        nest += "</a>";
+    return replaced(pageResponse(), "(<[A-Za-z0-9]+:Objeto[^>]*>)", ("\\1" + nest).constData());
 }
 
 struct BadEnvelope {
@@ -126,9 +139,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadEnvelope{"NotAnEnvelope", "ISDM", "ConsultaNotasDestinadas",
                     [] { return QByteArray("<html><body>502 Bad Gateway</body></html>"); },
                     {"expected a SOAP Envelope", "html"}},
+        // Deep nesting is refused while reading, not by running out of stack.
+        BadEnvelope{"NestedDeeperThanTheLimit", "IMDFe", "BuscarMDFes", [] { return nestedResponse(100000); },
+                    {"nests elements more than 256 levels deep"}},
+        BadEnvelope{"NestedJustBeyondTheLimit", "IMDFe", "BuscarMDFes",
+                    [] { return nestedResponse(zepra::soap::xml::kMaxNesting); }, {"nests elements more than 256 levels deep"}},
+        // Within the limit the reader gets to the element and refuses it.
+        BadEnvelope{"NestedWithinTheLimit", "IMDFe", "BuscarMDFes", [] { return nestedResponse(200); },
+                    {"unknown element", "Objeto/a"}},
         BadEnvelope{"DocumentType", "ISDM", "ConsultaNotasDestinadas",
                     [] { return QByteArray("<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><x>&a;</x>"); },
                     {"document type"}}),
     [](const ::testing::TestParamInfo<BadEnvelope> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+TEST(SoapXmlTree, AVeryDeepTreeIsFreedWithoutRecursing)
+{
+    // Far deeper than any stack takes one frame per level of.
+    auto root = std::make_unique<zepra::soap::xml::Node>();
+    zepra::soap::xml::Node *leaf = root.get();
+    for (int i = 0; i < 1000000; ++i) {
+        leaf->children.push_back(std::make_unique<zepra::soap::xml::Node>());
+        leaf->children.back()->parent = leaf;
+        leaf = leaf->children.back().get();
+    }
+    leaf->name = QStringLiteral("fim");
+    EXPECT_EQ(leaf->root().children.size(), 1u);
+    root.reset();
+    EXPECT_EQ(root, nullptr);
+}

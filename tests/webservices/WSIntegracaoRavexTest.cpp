@@ -295,6 +295,7 @@ TEST_F(Ravex, PlainHttpBindingsSendFormsAndReadBareElements)
         SCOPED_TRACE(c.binding.toStdString());
         HttpPeer peer;
         SoapClient client(c.binding, peer.url());
+        client.setLocalHttpAllowed(true);
 
         auto status = client.invoke(QStringLiteral("RetornarStatusVeiculo"),
                                     makeArguments(QStringLiteral("joão"), QStringLiteral("s=1&2"),
@@ -320,6 +321,11 @@ TEST_F(Ravex, PlainHttpBindingsSendFormsAndReadBareElements)
         } catch (const SoapError &error) {
             EXPECT_FALSE(error.isFault());
             EXPECT_TRUE(error.message().contains("HTTP status 500")) << error.what();
+            // The GET binding's query holds the login: the message shows
+            // the address without it.
+            EXPECT_TRUE(error.message().contains(peer.url() + QStringLiteral("/CancelarViagem"))) << error.what();
+            for (const char *secret : {"Login", "Senha", "?"})
+                EXPECT_FALSE(error.message().contains(QLatin1String(secret))) << error.what();
         }
 
         const auto requests = peer.requests();

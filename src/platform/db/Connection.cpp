@@ -77,12 +77,23 @@ QSqlDatabase openSqlite(const QString &connectionName, const ConnectionSettings 
     return db;
 }
 
+// A value of a libpq connection string, quoted so that blanks stay inside.
+QString conninfoValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
 QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSettings &settings)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
     // The driver takes libpq keywords as connect options; split the string.
     QStringList options;
     QString host, dbname, user, password = settings.password;
+    // Asked for at the start of the session, so that neither PGOPTIONS nor a
+    // role or database setting turns backslashes in literals into escapes.
+    QString serverOptions = QStringLiteral("-c standard_conforming_strings=on");
     int port = -1;
     for (const QString &pair : settings.location.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const int eq = pair.indexOf(QLatin1Char('='));
@@ -99,6 +110,8 @@ QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSetting
             password = value;
         else if (key == QLatin1String("port"))
             port = value.toInt();
+        else if (key == QLatin1String("options"))
+            serverOptions = value + QLatin1Char(' ') + serverOptions;
         else
             options << pair;
     }
@@ -110,12 +123,21 @@ QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSetting
     db.setPassword(password);
     if (port > 0)
         db.setPort(port);
+    options << QStringLiteral("options=") + conninfoValue(serverOptions);
     db.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db.open()) {
         const DbError error = DbError::from(db.lastError());
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(connectionName);
         throw error;
+    }
+    try {
+        requireStandardConformingStrings(db);
+    } catch (...) {
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(connectionName);
+        throw;
     }
     return db;
 }
@@ -147,6 +169,18 @@ QSqlDatabase openConnection(const QString &connectionName, const ConnectionSetti
         throw DbError(QStringLiteral("A conexão \"%1\" já está aberta.").arg(connectionName));
     return settings.engine == ConnectionSettings::Engine::PostgreSQL ? openPostgres(connectionName, settings)
                                                                       : openSqlite(connectionName, settings);
+}
+
+void requireStandardConformingStrings(const QSqlDatabase &connection)
+{
+    ::pg_conn *handle = postgresHandle(connection);
+    if (!handle)
+        return;
+    // The server reports the setting, and every change of it, to libpq.
+    const char *value = PQparameterStatus(handle, "standard_conforming_strings");
+    if (!value || qstrcmp(value, "on") != 0)
+        throw DbError(QStringLiteral("O servidor PostgreSQL não aceitou standard_conforming_strings = on; "
+                                     "peça ao administrador do banco de dados que o permita."));
 }
 
 void closeConnection(const QString &connectionName)

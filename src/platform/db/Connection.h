@@ -30,8 +30,15 @@ struct ConnectionSettings {
 // Opens a Qt SQL connection under connectionName, ready for the ERP's SQL:
 // on SQLite the schema files attached, LIKE case-sensitive, nextval, upper,
 // lower and session_user registered plus every added initializer; on
-// PostgreSQL numeric values read as double. Throws DbError on failure.
+// PostgreSQL numeric values read as double and standard_conforming_strings
+// on (the connection is refused when the server keeps it off). Throws
+// DbError on failure.
 QSqlDatabase openConnection(const QString &connectionName, const ConnectionSettings &settings);
+
+// Throws DbError unless a PostgreSQL session reads backslashes in literals
+// as plain characters (standard_conforming_strings on), which quoted
+// literals rely on. Nothing to check on SQLite.
+void requireStandardConformingStrings(const QSqlDatabase &connection);
 
 // Closes and removes a connection opened by openConnection.
 void closeConnection(const QString &connectionName);

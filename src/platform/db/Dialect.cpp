@@ -26,6 +26,10 @@ QString Dialect::nextValue(const QString &sequence) const
 
 QString quotedLiteral(const QString &text)
 {
+    // An unpaired surrogate can swallow the quote after it on its way to
+    // the engine's encoding, ending the literal early.
+    if (!text.isValidUtf16())
+        throw DbError(QStringLiteral("O texto contém caracteres inválidos; digite-o novamente."));
     QString doubled = text;
     doubled.replace(QLatin1Char('\''), QStringLiteral("''"));
     return QLatin1Char('\'') + doubled + QLatin1Char('\'');

@@ -58,7 +58,9 @@ public:
 };
 
 // A quoted SQL text literal with inner quotes doubled: the one way user text
-// may enter a statement other than as a bound value.
+// may enter a statement other than as a bound value. Throws DbError for text
+// that is not valid Unicode. Backslashes are plain characters: connections
+// to a server run with standard_conforming_strings on.
 QString quotedLiteral(const QString &text);
 
 // True when the text is a plain or dotted SQL identifier (letters, digits,

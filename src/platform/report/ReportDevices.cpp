@@ -3,8 +3,8 @@
 #include "ReportDocument.h"
 #include "ReportLayout.h"
 #include "ReportRenderer.h"
+#include "ReplacedFile.h"
 
-#include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintDialog>
@@ -37,20 +37,17 @@ bool renderToPdf(ReportLayout &layout, const QString &path, QString *error)
 
 bool renderToPdf(const ReportDocument &document, const QString &path, QString *error)
 {
+    ReplacedFile file(path);
+    if (!file.open(error))
+        return false;
     {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            if (error)
-                *error = probe.errorString();
-            return false;
-        }
+        QPdfWriter writer(&file.device());
+        writer.setResolution(kPdfResolution);
+        writer.setPageLayout(document.pageLayout());
+        writer.setCreator(QStringLiteral("ZEPRA"));
+        paintPages(document, writer, [&writer] { writer.newPage(); });
     }
-    QPdfWriter writer(path);
-    writer.setResolution(kPdfResolution);
-    writer.setPageLayout(document.pageLayout());
-    writer.setCreator(QStringLiteral("ZEPRA"));
-    paintPages(document, writer, [&writer] { writer.newPage(); });
-    return true;
+    return file.commit(error);
 }
 
 void print(ReportLayout &layout, QPrinter &printer)

@@ -10,8 +10,9 @@ namespace zepra::report {
 class ReportDocument;
 class ReportLayout;
 
-// A PDF file of the report; false (with the reason) when the file cannot
-// be written.
+// A PDF file of the report, written beside the path and renamed over it
+// once complete; false (with the reason) when the file cannot be written,
+// whatever stood at the path left as it was.
 bool renderToPdf(ReportLayout &layout, const QString &path, QString *error = nullptr);
 bool renderToPdf(const ReportDocument &document, const QString &path, QString *error = nullptr);
 

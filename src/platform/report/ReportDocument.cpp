@@ -1,5 +1,6 @@
 #include "ReportDocument.h"
 
+#include <QFontMetricsF>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -22,6 +23,35 @@ QString ReportDocument::pageNumberText(ReportItem::Variable variable, int pageNu
         return QStringLiteral("Página %1 de %2").arg(pageNumber).arg(pageCount);
     return QString::number(pageNumber);
 }
+
+namespace {
+
+// One wrapped line spread to the full width: the words at their widths, the
+// room left shared out between them.
+void drawJustified(QPainter &painter, const QRectF &line, int flags, const QString &text)
+{
+    const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    double used = 0;
+    for (const QString &word : words)
+        used += metrics.horizontalAdvance(word);
+    const double gap = words.size() > 1 ? (line.width() - used) / double(words.size() - 1) : 0;
+    // A short line (a paragraph's end) keeps its spaces.
+    const double space = metrics.horizontalAdvance(QLatin1Char(' '));
+    if (words.size() < 2 || gap < space || gap > 4 * space) {
+        painter.drawText(line, flags, text);
+        return;
+    }
+    const int wordFlags = (flags & ~int(Qt::AlignHorizontal_Mask)) | Qt::AlignLeft | Qt::TextDontClip;
+    double x = line.left();
+    for (const QString &word : words) {
+        const double width = metrics.horizontalAdvance(word);
+        painter.drawText(QRectF(x, line.top(), width, line.height()), wordFlags, word);
+        x += width + gap;
+    }
+}
+
+} // namespace
 
 void ReportDocument::paintPage(QPainter &painter, int index) const
 {
@@ -82,7 +112,11 @@ void ReportDocument::paintPage(QPainter &painter, int index) const
             const double step = element.lineHeight * perMm;
             for (qsizetype i = 0; i < element.lines.size(); ++i) {
                 const QRectF line(area.left(), area.top() + i * step, area.width(), step);
-                painter.drawText(line, flags, element.lines.at(i));
+                // A justified text fills every line but its last.
+                if ((element.alignment & Qt::AlignJustify) && i + 1 < element.lines.size())
+                    drawJustified(painter, line, flags, element.lines.at(i));
+                else
+                    painter.drawText(line, flags, element.lines.at(i));
             }
             break;
         }

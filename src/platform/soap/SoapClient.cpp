@@ -24,6 +24,19 @@ size_t collect(char *data, size_t size, size_t count, void *target)
     return size * count;
 }
 
+// The address as an error may show it: no user, password or query (an
+// HTTP-GET binding sends its login there), no fragment.
+QString shownAddress(const QString &url)
+{
+    return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
+}
+
+bool isLoopback(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    return host == QLatin1String("localhost") || host == QLatin1String("127.0.0.1") || host == QLatin1String("::1");
+}
+
 struct CurlDeleter {
     void operator()(CURL *curl) const { curl_easy_cleanup(curl); }
     void operator()(curl_slist *list) const { curl_slist_free_all(list); }
@@ -51,8 +64,15 @@ struct HttpAnswer {
 // One request; a body makes it a POST.
 HttpAnswer transfer(const QString &url, const QByteArray *body, const QByteArrayList &headerLines,
                     std::chrono::milliseconds connectTimeout, std::chrono::milliseconds timeout,
-                    const QString &operation)
+                    const QString &operation, bool localHttpAllowed)
 {
+    // What a call carries (logins, documents) travels encrypted; plain
+    // HTTP only to this machine, when a local test endpoint asks for it.
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme != QLatin1String("https") && !(scheme == QLatin1String("http") && localHttpAllowed && isLoopback(parsed)))
+        throw SoapError(QStringLiteral("calling %1 at %2 refused: the address must start with https://")
+                            .arg(operation, shownAddress(url)));
     static std::once_flag curlReady;
     std::call_once(curlReady, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
@@ -70,6 +90,9 @@ HttpAnswer transfer(const QString &url, const QByteArray *body, const QByteArray
     CURL *h = curl.get();
     curl_easy_setopt(h, CURLOPT_URL, address.constData());
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect is an HTTP error here: nothing a call carries is sent on
+    // to another address.
+    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     if (body) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, body->constData());
@@ -88,7 +111,7 @@ HttpAnswer transfer(const QString &url, const QByteArray *body, const QByteArray
     const CURLcode code = curl_easy_perform(h);
     if (code != CURLE_OK) {
         const QString reason = errorText[0] ? QString::fromUtf8(errorText) : QString::fromUtf8(curl_easy_strerror(code));
-        throw SoapError(QStringLiteral("calling %1 at %2 failed: %3").arg(operation, url, reason));
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: %3").arg(operation, shownAddress(url), reason));
     }
     curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &answer.status);
     return answer;
@@ -107,12 +130,15 @@ Value SoapClient::invoke(const QString &operation, std::vector<Value> &arguments
     const QString charset = m_iface->encoding.isEmpty() ? QStringLiteral("utf-8") : m_iface->encoding;
     const QByteArrayList headers{"Content-Type: text/xml; charset=" + charset.toLatin1(),
                                  "SOAPAction: \"" + m_iface->soapActionFor(operation).toUtf8() + '"'};
-    const HttpAnswer answer = transfer(m_endpoint, &request, headers, m_connectTimeout, m_timeout, operation);
+    const HttpAnswer answer =
+        transfer(m_endpoint, &request, headers, m_connectTimeout, m_timeout, operation, m_localHttpAllowed);
     if (answer.status != 200) {
         // SOAP 1.1 peers answer a Fault with status 500.
         if (auto fault = SoapSerializer::faultIn(answer.body))
             throw *fault;
-        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3").arg(operation, m_endpoint).arg(answer.status));
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3")
+                            .arg(operation, shownAddress(m_endpoint))
+                            .arg(answer.status));
     }
     return serializer.readResponse(operation, answer.body, arguments);
 }
@@ -131,13 +157,15 @@ Value SoapClient::invokeHttp(const SoapSerializer &serializer, const QString &op
     if (m_iface->style == InvokeStyle::HttpGet) {
         if (!form.isEmpty())
             url += QLatin1Char('?') + QString::fromLatin1(form);
-        answer = transfer(url, nullptr, {}, m_connectTimeout, m_timeout, operation);
+        answer = transfer(url, nullptr, {}, m_connectTimeout, m_timeout, operation, m_localHttpAllowed);
     } else {
         const QByteArrayList headers{"Content-Type: application/x-www-form-urlencoded"};
-        answer = transfer(url, &form, headers, m_connectTimeout, m_timeout, operation);
+        answer = transfer(url, &form, headers, m_connectTimeout, m_timeout, operation, m_localHttpAllowed);
     }
     if (answer.status != 200)
-        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3").arg(operation, url).arg(answer.status));
+        throw SoapError(QStringLiteral("calling %1 at %2 failed: HTTP status %3")
+                            .arg(operation, shownAddress(url))
+                            .arg(answer.status));
     return serializer.readHttpResponse(operation, answer.body);
 }
 

@@ -272,6 +272,18 @@ QStringConverter::Encoding encodingOf(const QByteArray &xml, const QString &expe
 
 } // namespace
 
+Node::~Node()
+{
+    std::vector<std::unique_ptr<Node>> pending = std::move(children);
+    while (!pending.empty()) {
+        std::unique_ptr<Node> node = std::move(pending.back());
+        pending.pop_back();
+        for (auto &child : node->children)
+            pending.push_back(std::move(child));
+        node->children.clear();
+    }
+}
+
 const Node &Node::root() const
 {
     const Node *n = this;
@@ -333,11 +345,14 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
     };
     std::unique_ptr<Node> root;
     Node *current = nullptr;
+    int depth = 0;
     while (!reader.atEnd()) {
         const auto token = reader.readNext();
         const qsizetype offset = reader.characterOffset();
         switch (token) {
         case QXmlStreamReader::StartElement: {
+            if (++depth > kMaxNesting)
+                throw SoapError(QStringLiteral("the message nests elements more than %1 levels deep").arg(kMaxNesting));
             auto node = std::make_unique<Node>();
             node->ns = shared(reader.namespaceUri());
             node->name = shared(reader.name());
@@ -366,6 +381,7 @@ std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding)
             current->contentEnd = selfClosing ? offset : source.lastIndexOf(QLatin1Char('<'), offset - 1);
             current->end = offset;
             current = current->parent;
+            --depth;
             break;
         }
         case QXmlStreamReader::Characters:

@@ -75,6 +75,12 @@ struct Attribute {
 };
 
 struct Node {
+    Node() = default;
+    Node(const Node &) = delete;
+    Node &operator=(const Node &) = delete;
+    // Frees the subtree without recursing, however deep it is.
+    ~Node();
+
     QString ns;
     QString name;
     QString text;
@@ -108,8 +114,13 @@ struct Node {
     QString innerXml() const;
 };
 
+// Deepest nesting of elements a message may have; real answers stay far
+// below it, and everything that walks the tree recurses once per level.
+inline constexpr int kMaxNesting = 256;
+
 // Throws SoapError naming the innermost open element when the text is not
-// well-formed XML; document type declarations are refused. A message whose
+// well-formed XML or nests elements deeper than kMaxNesting; document type
+// declarations are refused. A message whose
 // XML declaration names no encoding is read in the given one (UTF-8 when
 // empty).
 std::unique_ptr<Node> parse(const QByteArray &xml, const QString &encoding = QString());

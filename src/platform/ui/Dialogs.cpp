@@ -2,9 +2,11 @@
 
 #include <QAbstractButton>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace zepra::ui {
 namespace {
@@ -78,6 +80,21 @@ public:
     {
         return QFileDialog::getSaveFileName(parent, caption, directory, filter);
     }
+
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                         const QString &selectedFilter, const QString &defaultSuffix, QWidget *parent) override
+    {
+        QFileDialog dialog(parent, caption, directory, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        dialog.selectNameFilter(selectedFilter);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        return dialog.selectedFiles().value(0);
+    }
+
+    bool openUrl(const QUrl &url) override { return QDesktopServices::openUrl(url); }
 
     void setClipboardText(const QString &text) override
     {

@@ -3,6 +3,7 @@
 #include <QFlags>
 #include <QString>
 
+class QUrl;
 class QWidget;
 
 namespace zepra::ui {
@@ -28,6 +29,15 @@ public:
                                  QWidget *parent = nullptr) = 0;
     virtual QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
                                  QWidget *parent = nullptr) = 0;
+    // A file to open with one of the filter's entries chosen beforehand;
+    // a name typed without extension gets defaultSuffix.
+    virtual QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                                 const QString &selectedFilter, const QString &defaultSuffix,
+                                 QWidget *parent = nullptr) = 0;
+
+    // The desktop's "open" of a document with its default handler; false
+    // when nothing could open it.
+    virtual bool openUrl(const QUrl &url) = 0;
 
     // Puts plain text on the system clipboard.
     virtual void setClipboardText(const QString &text) = 0;

@@ -44,6 +44,19 @@ QString ScriptedDialogs::openFileName(const QString &caption, const QString &dir
     return nextFileName();
 }
 
+QString ScriptedDialogs::openFileName(const QString &caption, const QString &directory, const QString &filter,
+                                      const QString &selectedFilter, const QString &defaultSuffix, QWidget *)
+{
+    m_fileRequests.push_back({false, caption, directory, filter, selectedFilter, defaultSuffix});
+    return nextFileName();
+}
+
+bool ScriptedDialogs::openUrl(const QUrl &url)
+{
+    m_openedUrls.push_back(url);
+    return true;
+}
+
 QString ScriptedDialogs::saveFileName(const QString &caption, const QString &directory,
                                       const QString &filter, QWidget *)
 {

@@ -2,6 +2,8 @@
 
 #include "Dialogs.h"
 
+#include <QUrl>
+
 #include <deque>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
         QString caption;
         QString directory;
         QString filter;
+        QString selectedFilter = {}; // the entry chosen beforehand, if any
+        QString defaultSuffix = {};
     };
 
     ScriptedDialogs();
@@ -48,6 +52,13 @@ public:
                          QWidget *parent = nullptr) override;
     QString saveFileName(const QString &caption, const QString &directory, const QString &filter,
                          QWidget *parent = nullptr) override;
+    QString openFileName(const QString &caption, const QString &directory, const QString &filter,
+                         const QString &selectedFilter, const QString &defaultSuffix,
+                         QWidget *parent = nullptr) override;
+
+    // Documents the desktop would have opened; nothing is opened.
+    bool openUrl(const QUrl &url) override;
+    const std::vector<QUrl> &openedUrls() const { return m_openedUrls; }
 
     // The last text put on the clipboard; the system clipboard is not touched.
     void setClipboardText(const QString &text) override { m_clipboardText = text; }
@@ -62,6 +73,7 @@ private:
     std::deque<QString> m_fileNames;
     std::vector<FileRequest> m_fileRequests;
     QString m_clipboardText;
+    std::vector<QUrl> m_openedUrls;
 };
 
 } // namespace zepra::ui

@@ -1,4 +1,5 @@
 #include "TestDatabase.h"
+#include "tests/statement/PdfWords.h"
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
@@ -9,6 +10,7 @@
 #include "src/platform/report/ScreenPages.h"
 
 #include <QFontDatabase>
+#include <QMap>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -176,6 +178,49 @@ TEST_F(ReportEngineTest, EmptyDataSetPrintsTheFrame)
     EXPECT_FALSE(page.contains("Item"));
 }
 
+TEST_F(ReportEngineTest, PdfIsWrittenBesideAndReplacesTheTargetOnlyWhenComplete)
+{
+    seed(3);
+    openRows();
+    buildListing();
+    const auto contents = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+
+    // A link at the target is replaced; the file it pointed to stays.
+    const QString other = pdfPath("outro.txt");
+    write(other, "não mexa");
+    const QString linked = pdfPath("linked.pdf");
+    ASSERT_TRUE(QFile::link(other, linked));
+    ASSERT_TRUE(renderToPdf(layout, linked));
+    EXPECT_FALSE(QFileInfo(linked).isSymLink());
+    EXPECT_TRUE(contents(linked).startsWith("%PDF"));
+    EXPECT_EQ(contents(other), QByteArray("não mexa"));
+
+    // A target that cannot be replaced (a folder stands there) is left as
+    // it was, and nothing is left beside it.
+    const QString blocked = pdfPath("blocked.pdf");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("blocked.pdf")));
+    write(blocked + QStringLiteral("/dentro.txt"), "fica");
+    QString error;
+    EXPECT_FALSE(renderToPdf(layout, blocked, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("blocked.pdf"))) << error.toStdString();
+    EXPECT_EQ(contents(blocked + QStringLiteral("/dentro.txt")), QByteArray("fica"));
+
+    // No folder to write beside: refused with the reason.
+    EXPECT_FALSE(renderToPdf(layout, pdfPath("nenhuma/pasta.pdf"), &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              (QStringList{QStringLiteral("linked.pdf"), QStringLiteral("outro.txt")}));
+}
+
 TEST_F(ReportEngineTest, GroupHeaderPrintsWhenTheValueChanges)
 {
     seed(25); // groups G0 (1..9), G1 (10..19), G2 (20..25)
@@ -243,6 +288,40 @@ TEST_F(ReportEngineTest, MemoBandGrowsAndPushesTheNextBand)
     EXPECT_EQ(memoLines, wrapped->lines.size());
     ASSERT_EQ(lines.filter("Fim do relatório").size(), 1);
     EXPECT_TRUE(lines.back().contains("Fim do relatório")) << "the summary follows the whole memo";
+}
+
+TEST_F(ReportEngineTest, AJustifiedMemoFillsEveryLineButItsLast)
+{
+    const QString text = "Cadastrar o Histórico Bancário Correspondente de Débito no Cadastro de Bancos na Guia "
+                         "Extrato Bancário, para o histórico TARIFA e Banco 1.";
+    layout.margins = QMarginsF(10, 10, 10, 10);
+    ReportBand &detail = layout.addBand(ReportBand::Kind::Summary, 5);
+    ReportItem &memo = detail.addMemo({0, 0, 60, 5});
+    memo.text = text;
+    memo.font = reportFont("Arial", 8);
+    memo.alignment = Qt::AlignJustify;
+    const ReportDocument document = ReportRenderer(layout).render();
+    const QString path = pdfPath("justified.pdf");
+    ASSERT_TRUE(renderToPdf(document, path));
+
+    // The words of each printed line, by their height on the page.
+    QMap<int, std::vector<pdf::Word>> lines;
+    for (const pdf::Word &word : pdf::words(path))
+        lines[qRound(word.yMin * 2)].push_back(word);
+    ASSERT_GE(lines.size(), 3);
+    QStringList printed;
+    int index = 0;
+    for (const auto &line : std::as_const(lines)) {
+        ++index;
+        for (const pdf::Word &word : line)
+            printed << word.text;
+        EXPECT_NEAR(line.front().xMin, 10, 0.6) << index;
+        if (index < lines.size())
+            EXPECT_NEAR(line.back().xMax, 70, 0.6) << "line " << index << " reaches the right edge";
+        else
+            EXPECT_LT(line.back().xMax, 65) << "the last line keeps its spaces";
+    }
+    EXPECT_EQ(printed.join(' '), text);
 }
 
 TEST_F(ReportEngineTest, HooksRunBeforePrinting)
