@@ -1,7 +1,8 @@
 // The whole import run, file to recorded statements, in entries per second,
 // on SQLite and (when ZEPRA_BENCH_PG holds a libpq conninfo) on PostgreSQL;
-// next to it the floor: the same staged rows, statements and items
-// bulk-inserted in one transaction with prepared statements.
+// next to it the floors: the same staged rows, statements and items
+// inserted in one transaction with prepared statements, and on PostgreSQL
+// copied with COPY.
 //
 //   zepra-bench-import-run [benchmark flags]
 //   zepra-bench-import-run --peak-rss LAYOUT ENTRIES   one SQLite run, prints the peak RSS
@@ -20,7 +21,9 @@
 #include "src/import/OfxImport.h"
 #include "src/import/StagingTables.h"
 #include "src/import/TxtImport.h"
+#include "src/platform/db/CopyIn.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/PreparedStatement.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -327,6 +330,75 @@ void floorInsert(const QString &connectionName, const std::vector<FloorRow> &row
         throw std::runtime_error(connection.lastError().text().toStdString());
 }
 
+// The same rows into the same tables in one transaction through COPY, the
+// server's bulk path: staged rows, statements with the file, items.
+void copyFloorInsert(const QString &connectionName, const std::vector<FloorRow> &rows, const QByteArray &file)
+{
+    AttachedDatabase database(connectionName);
+    (*database).startTransaction();
+    QVariant sessao;
+    db::forEachRow(*database, QStringLiteral("SELECT zepra.sessao_id()"), {},
+                   [&sessao](const QSqlQuery &q) { sessao = q.value(0); });
+    db::CopyIn staged(*database, QStringLiteral("zepra_fin.temp_extrato_bancario_dados"),
+                      {QStringLiteral("sessao"), QStringLiteral("banco"), QStringLiteral("agencia"),
+                       QStringLiteral("digito_agencia"), QStringLiteral("conta"), QStringLiteral("digito_conta"),
+                       QStringLiteral("data_lancamento"), QStringLiteral("valor"), QStringLiteral("tipo"),
+                       QStringLiteral("historico"), QStringLiteral("numero_documento"), QStringLiteral("saldo_inicial"),
+                       QStringLiteral("total_debito"), QStringLiteral("total_credito")});
+    for (const FloorRow &r : rows)
+        staged.addRow({sessao, r.banco, r.agencia, r.digitoAgencia, r.conta, r.digitoConta, r.day, r.valor, r.tipo,
+                       r.historico, r.documento, 0.0, 0.0, 0.0});
+    staged.flush();
+
+    db::CopyIn statements(*database, QStringLiteral("zepra_fin.extrato_bancario"),
+                          {QStringLiteral("id_extrato_bancario"), QStringLiteral("sequencial_conta_corrente"),
+                           QStringLiteral("data_movimento"), QStringLiteral("situacao"), QStringLiteral("origem"),
+                           QStringLiteral("arquivo_importado")},
+                          1);
+    db::CopyIn items(*database, QStringLiteral("zepra_fin.extrato_bancario_item"),
+                     {QStringLiteral("id_extrato_bancario_item"), QStringLiteral("id_extrato_bancario"),
+                      QStringLiteral("codigo_historico_bancario"), QStringLiteral("documento"), QStringLiteral("valor"),
+                      QStringLiteral("codigo_especie_movimento"), QStringLiteral("codigo_empenho"),
+                      QStringLiteral("codigo_objeto_custo"), QStringLiteral("origem")},
+                     int(rows.size()));
+    qint64 statementId = 1000;
+    qint64 itemId = 1000;
+    QDate day;
+    for (const FloorRow &r : rows) {
+        if (r.day != day) {
+            day = r.day;
+            ++statementId;
+            statements.addRow({statementId, 1, day, QStringLiteral("A"), QStringLiteral("A"), file});
+        }
+        items.addRow({++itemId, statementId, 1, r.documento, r.valor, QStringLiteral("DEP"), 101, 10,
+                      QStringLiteral("A")});
+    }
+    statements.flush();
+    items.flush();
+    (*database).commit();
+}
+
+void BM_CopyFloor(benchmark::State &state, Engine engine, FileLayout layout)
+{
+    const GeneratedFile &file = fileOf(layout, kEntries);
+    const std::vector<FloorRow> rows = floorRows(layout, file.bytes);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TestDatabase> db = freshDatabase(engine);
+        state.ResumeTiming();
+        try {
+            copyFloorInsert(db->connectionName(), rows, file.bytes);
+        } catch (const std::exception &e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+        state.PauseTiming();
+        db.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+}
+
 void BM_Floor(benchmark::State &state, Engine engine, FileLayout layout)
 {
     const GeneratedFile &file = fileOf(layout, kEntries);
@@ -381,6 +453,7 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
                 row.numeroDocumento = r.documento.isNull() ? std::nullopt : std::optional(r.documento.toString());
                 staging.insert(row);
             }
+            staging.flush();
             stage += timer.nsecsElapsed() / 1e9;
             timer.restart();
             const int classified = ClassifiedRows(*database).classify();
@@ -407,8 +480,8 @@ void registerAll()
         engines.push_back(Engine::PostgreSQL);
     for (Engine engine : engines) {
         const QString prefix = engineLabel(engine) + QLatin1Char('/');
-        // A PostgreSQL run takes some 40 s (the accounting trigger of every
-        // item), so it covers one fixed-width layout and OFX.
+        // On PostgreSQL the prepared-statement floor takes about a minute (a
+        // round trip per row), so it covers one fixed-width layout and OFX.
         const std::vector<FileLayout> layouts = engine == Engine::SQLite
             ? std::vector<FileLayout>(std::begin(kAllLayouts), std::end(kAllLayouts))
             : std::vector<FileLayout>{FileLayout::CnabGeneric, FileLayout::Ofx};
@@ -423,6 +496,11 @@ void registerAll()
                 ->Iterations(1)
                 ->Unit(benchmark::kSecond)
                 ->UseRealTime();
+            if (engine == Engine::PostgreSQL)
+                benchmark::RegisterBenchmark(("CopyFloor/" + name).c_str(), BM_CopyFloor, engine, layout)
+                    ->Iterations(1)
+                    ->Unit(benchmark::kSecond)
+                    ->UseRealTime();
         }
         benchmark::RegisterBenchmark(("Phases/" + prefix + layoutName(FileLayout::CnabGeneric)).toStdString().c_str(),
                                      BM_Phases, engine, FileLayout::CnabGeneric)

@@ -383,6 +383,136 @@
     </message>
 </context>
 <context>
+    <name>zepra::import::TF_ExtratoBancarioImportar</name>
+    <message>
+        <source>Informe o arquivo do extrato a ser importado...</source>
+        <translation>Choose the statement file to import...</translation>
+    </message>
+    <message>
+        <source>&amp;Layout TXT</source>
+        <translation>&amp;TXT Layout</translation>
+    </message>
+    <message>
+        <source>Arquivo </source>
+        <translation>File </translation>
+    </message>
+    <message>
+        <source>Pesquisa Número das Contas</source>
+        <translation>Browse for the file</translation>
+    </message>
+    <message>
+        <source>Layout do Arquivo</source>
+        <translation>File Layout</translation>
+    </message>
+    <message>
+        <source>Padrão Febraban</source>
+        <translation>Febraban Standard</translation>
+    </message>
+    <message>
+        <source>OFX</source>
+        <translation>OFX</translation>
+    </message>
+    <message>
+        <source>TXT</source>
+        <translation>TXT</translation>
+    </message>
+    <message>
+        <source>Opções de Importação</source>
+        <translation>Import Options</translation>
+    </message>
+    <message>
+        <source>Toda movimentação do Arquivo</source>
+        <translation>Every entry of the File</translation>
+    </message>
+    <message>
+        <source>Somente período</source>
+        <translation>Period only</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o documento do layout TXT. Verifique o endereço do site de suporte nas configurações.</source>
+        <translation>Could not open the TXT layout document. Check the support site address in the settings.</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::import::TF_ExtratoBancarioImportacaoExtrato</name>
+    <message>
+        <source>Importação de Extrato</source>
+        <translation>Statement Import</translation>
+    </message>
+    <message>
+        <source>&amp;Grava</source>
+        <translation>&amp;Save</translation>
+    </message>
+    <message>
+        <source>Gravar</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>&amp;Inconsistências</source>
+        <translation>&amp;Inconsistencies</translation>
+    </message>
+    <message>
+        <source>Relatório de Inconsistências</source>
+        <translation>Inconsistency Report</translation>
+    </message>
+    <message>
+        <source>Conta Corrente</source>
+        <translation>Current Account</translation>
+    </message>
+    <message>
+        <source>Banco</source>
+        <translation>Bank</translation>
+    </message>
+    <message>
+        <source>Agência</source>
+        <translation>Branch</translation>
+    </message>
+    <message>
+        <source>Sem Inconsistência</source>
+        <translation>No Inconsistency</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Document</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Amount</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>Totais</source>
+        <translation>Totals</translation>
+    </message>
+    <message>
+        <source>Lançamentos</source>
+        <translation>Entries</translation>
+    </message>
+    <message>
+        <source>Débito</source>
+        <translation>Debit</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Credit</translation>
+    </message>
+</context>
+<context>
     <name>zepra::host::TF_ContasCorrentesListagem</name>
     <message>
         <source>Contas Correntes</source>

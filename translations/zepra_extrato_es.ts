@@ -383,6 +383,136 @@
     </message>
 </context>
 <context>
+    <name>zepra::import::TF_ExtratoBancarioImportar</name>
+    <message>
+        <source>Informe o arquivo do extrato a ser importado...</source>
+        <translation>Indique el archivo del extracto a importar...</translation>
+    </message>
+    <message>
+        <source>&amp;Layout TXT</source>
+        <translation>&amp;Layout TXT</translation>
+    </message>
+    <message>
+        <source>Arquivo </source>
+        <translation>Archivo </translation>
+    </message>
+    <message>
+        <source>Pesquisa Número das Contas</source>
+        <translation>Buscar el archivo</translation>
+    </message>
+    <message>
+        <source>Layout do Arquivo</source>
+        <translation>Formato del Archivo</translation>
+    </message>
+    <message>
+        <source>Padrão Febraban</source>
+        <translation>Estándar Febraban</translation>
+    </message>
+    <message>
+        <source>OFX</source>
+        <translation>OFX</translation>
+    </message>
+    <message>
+        <source>TXT</source>
+        <translation>TXT</translation>
+    </message>
+    <message>
+        <source>Opções de Importação</source>
+        <translation>Opciones de Importación</translation>
+    </message>
+    <message>
+        <source>Toda movimentação do Arquivo</source>
+        <translation>Todos los movimientos del Archivo</translation>
+    </message>
+    <message>
+        <source>Somente período</source>
+        <translation>Solamente el período</translation>
+    </message>
+    <message>
+        <source>a</source>
+        <translation>a</translation>
+    </message>
+    <message>
+        <source>Não foi possível abrir o documento do layout TXT. Verifique o endereço do site de suporte nas configurações.</source>
+        <translation>No fue posible abrir el documento del formato TXT. Verifique la dirección del sitio de soporte en la configuración.</translation>
+    </message>
+</context>
+<context>
+    <name>zepra::import::TF_ExtratoBancarioImportacaoExtrato</name>
+    <message>
+        <source>Importação de Extrato</source>
+        <translation>Importación de Extracto</translation>
+    </message>
+    <message>
+        <source>&amp;Grava</source>
+        <translation>&amp;Graba</translation>
+    </message>
+    <message>
+        <source>Gravar</source>
+        <translation>Grabar</translation>
+    </message>
+    <message>
+        <source>&amp;Inconsistências</source>
+        <translation>&amp;Inconsistencias</translation>
+    </message>
+    <message>
+        <source>Relatório de Inconsistências</source>
+        <translation>Informe de Inconsistencias</translation>
+    </message>
+    <message>
+        <source>Conta Corrente</source>
+        <translation>Cuenta Corriente</translation>
+    </message>
+    <message>
+        <source>Banco</source>
+        <translation>Banco</translation>
+    </message>
+    <message>
+        <source>Agência</source>
+        <translation>Agencia</translation>
+    </message>
+    <message>
+        <source>Sem Inconsistência</source>
+        <translation>Sin Inconsistencias</translation>
+    </message>
+    <message>
+        <source>Histórico</source>
+        <translation>Histórico</translation>
+    </message>
+    <message>
+        <source>Documento</source>
+        <translation>Documento</translation>
+    </message>
+    <message>
+        <source>Espécie</source>
+        <translation>Especie</translation>
+    </message>
+    <message>
+        <source>Valor</source>
+        <translation>Valor</translation>
+    </message>
+    <message>
+        <source>Alterar</source>
+        <translation>Modificar</translation>
+    </message>
+    <message>
+        <source>Totais</source>
+        <translation>Totales</translation>
+    </message>
+    <message>
+        <source>Lançamentos</source>
+        <translation>Movimientos</translation>
+    </message>
+    <message>
+        <source>Débito</source>
+        <translation>Débito</translation>
+    </message>
+    <message>
+        <source>Crédito</source>
+        <translation>Crédito</translation>
+    </message>
+</context>
+<context>
     <name>zepra::host::TF_ContasCorrentesListagem</name>
     <message>
         <source>Contas Correntes</source>

@@ -5,7 +5,7 @@
 //   zepra-host [--data FOLDER | --pg CONNINFO] [--plugin PATH] [--language N]
 //              [--company N] [--user NAME] [--screenshot FILE.png]
 //              [--editor-screenshot FILE.png --statement N]
-//              [--import-screenshot FILE.png] [--review-screenshot FILE.png]
+//              [--import-screenshot FILE.png] [--review-screenshot FILE.png] [--inconsistency-pdf FILE.pdf]
 //                  --account N --import-file FILE [--layout febraban|ofx|txt]
 
 #include "src/platform/db/LocalTimeZone.h"
@@ -57,6 +57,7 @@ struct Options {
     QString conferencePdf;
     QString importScreenshot;
     QString reviewScreenshot;
+    QString inconsistencyPdf;
     QString importFile;
     QString layout;
     QString statement;
@@ -113,6 +114,11 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
         QStringLiteral("Importa --import-file para a conta --account até a tela de revisão, grava sua imagem "
                        "neste PNG e sai sem gravar o extrato."),
         QStringLiteral("ARQUIVO.png"));
+    const QCommandLineOption inconsistencyPdf(
+        QStringLiteral("inconsistency-pdf"),
+        QStringLiteral("Importa --import-file para a conta --account, imprime o relatório de inconsistências neste "
+                       "PDF e sai sem gravar o extrato."),
+        QStringLiteral("ARQUIVO.pdf"));
     const QCommandLineOption importFile(QStringLiteral("import-file"),
                                         QStringLiteral("Arquivo de extrato das imagens da importação."),
                                         QStringLiteral("ARQUIVO"));
@@ -131,7 +137,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     const QCommandLineOption to(QStringLiteral("to"), QStringLiteral("Fim do período (DD/MM/AAAA)."),
                                 QStringLiteral("DATA"));
     parser.addOptions({data, pg, plugin, language, company, user, screenshot, editorScreenshot, listingPdf, conferencePdf, statement,
-                       account, from, to, importScreenshot, reviewScreenshot, importFile, layout});
+                       account, from, to, importScreenshot, reviewScreenshot, inconsistencyPdf, importFile, layout});
     parser.process(app);
 
     if (parser.isSet(data) && parser.isSet(pg)) {
@@ -154,6 +160,7 @@ std::optional<Options> parse(QApplication &app, const std::optional<QString> &pl
     options.statement = parser.value(statement);
     options.importScreenshot = parser.value(importScreenshot);
     options.reviewScreenshot = parser.value(reviewScreenshot);
+    options.inconsistencyPdf = parser.value(inconsistencyPdf);
     options.importFile = parser.value(importFile);
     options.layout = parser.value(layout);
     options.account = parser.value(account);
@@ -302,7 +309,8 @@ void takeImportScreenshots(zepra::shell::PluginLoader &plugin, const Options &op
         || !QMetaObject::invokeMethod(library, "pictureImport", Qt::DirectConnection, Q_RETURN_ARG(QString, failure),
                                       Q_ARG(int, layout), Q_ARG(QString, QFileInfo(options.importFile).absoluteFilePath()),
                                       Q_ARG(QString, options.importScreenshot),
-                                      Q_ARG(QString, options.reviewScreenshot)))
+                                      Q_ARG(QString, options.reviewScreenshot),
+                                      Q_ARG(QString, options.inconsistencyPdf)))
         throw std::runtime_error("Este módulo não retrata a importação.");
     if (!failure.isEmpty())
         throw std::runtime_error(failure.toStdString());
@@ -383,7 +391,7 @@ void preferOffscreen(int argc, char **argv)
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return;
     if (hasArgument(argc, argv,
-                    {"--screenshot", "--editor-screenshot", "--import-screenshot", "--review-screenshot", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
+                    {"--screenshot", "--editor-screenshot", "--import-screenshot", "--review-screenshot", "--inconsistency-pdf", "--listing-pdf", "--conference-pdf", "--help", "-h", "-?", "--help-all"}))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
@@ -424,7 +432,8 @@ int runSession(QApplication &app, const Options &options, const zepra::db::Conne
         takeEditorScreenshot(plugin, options);
         return 0;
     }
-    if (!options.importScreenshot.isEmpty() || !options.reviewScreenshot.isEmpty()) {
+    if (!options.importScreenshot.isEmpty() || !options.reviewScreenshot.isEmpty()
+        || !options.inconsistencyPdf.isEmpty()) {
         takeImportScreenshots(plugin, options);
         return 0;
     }
@@ -480,7 +489,7 @@ int main(int argc, char **argv)
         const QString message = QString::fromUtf8(error.what());
         if (options->screenshot.isEmpty() && options->editorScreenshot.isEmpty() && options->listingPdf.isEmpty()
             && options->conferencePdf.isEmpty() && options->importScreenshot.isEmpty()
-            && options->reviewScreenshot.isEmpty())
+            && options->reviewScreenshot.isEmpty() && options->inconsistencyPdf.isEmpty())
             QMessageBox::critical(nullptr, kTitle, message);
         else
             qCritical("%s", qUtf8Printable(message));

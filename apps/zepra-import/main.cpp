@@ -14,7 +14,7 @@
 #include "src/platform/db/LocalTimeZone.h"
 #include "db/ServerDatabase.h"
 #include "src/host/DataBaseName.h"
-#include "src/import/DatabaseErrorText.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/import/HistoryEditMatching.h"
 #include "src/import/ImportAccount.h"
 #include "src/import/ImportFormatChoice.h"
@@ -239,8 +239,13 @@ const QSet<QString> kMoneyKeys = {QStringLiteral("valor"), QStringLiteral("debit
 QJsonObject toJson(const Report &report)
 {
     QJsonArray messages;
-    for (const ImportMessage &message : report.messages)
-        messages.append(QJsonObject{{"kind", kindName(message.kind)}, {"text", message.text}});
+    for (const ImportMessage &message : report.messages) {
+        QJsonObject object{{"kind", kindName(message.kind)}, {"text", message.text}};
+        // The engine's own text, apart from what the user reads.
+        if (!message.detail.isEmpty())
+            object.insert("detail", message.detail);
+        messages.append(object);
+    }
     QJsonArray days;
     for (const auto &[day, entries] : report.days) {
         QJsonArray list;
@@ -346,6 +351,27 @@ private:
     bool m_shown = false;
 };
 
+// The server's text for a database failure; the raw text only when even
+// the translation cannot be had.
+QString userText(db::Database &database, const db::DbError &error)
+{
+    try {
+        const QString text = host::mensagemErro(database, error.message());
+        if (!text.trimmed().isEmpty())
+            return text;
+    } catch (const std::exception &) {
+    }
+    return error.message();
+}
+
+ImportMessage failureMessage(db::Database &database, const db::DbError &error)
+{
+    ImportMessage message = ImportMessage::error(userText(database, error));
+    if (message.text != error.message())
+        message.detail = error.message();
+    return message;
+}
+
 int runImport(db::Database &database, const Options &options, Report &report)
 {
     const std::optional<ImportAccount> account = ImportAccount::find(database, options.account);
@@ -399,6 +425,7 @@ int runImport(db::Database &database, const Options &options, Report &report)
         if (review.validationMessage()) {
             report.messages.append(*review.validationMessage());
             fillReview(report, review);
+            review.leave();
             return StoppedWithMessage;
         }
     }
@@ -415,9 +442,10 @@ int runImport(db::Database &database, const Options &options, Report &report)
         result.outcome = blocked ? RecordingResult::Outcome::Blocked : RecordingResult::Outcome::Recorded;
         if (blocked)
             result.messages = blocked->messages;
-        // Leaving the review without recording.
-        DesfazTransacao(database);
     }
+    // Anything but a recording leaves the review without recording.
+    if (!(options.record && result.recorded()))
+        review.leave();
     report.messages.append(result.messages);
     report.statements = result.statements;
     switch (result.outcome) {
@@ -461,7 +489,8 @@ int main(int argc, char **argv)
         } catch (const db::DbError &error) {
             // What the database refused reaches the user as the server's
             // text for it, like the error form shows it: the run stopped.
-            report.messages.append(ImportMessage::error(databaseErrorText(database, error)));
+            // The engine's own text goes only into the JSON's detail.
+            report.messages.append(failureMessage(database, error));
             status = StoppedWithMessage;
         }
         database.detach();

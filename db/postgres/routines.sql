@@ -116,6 +116,51 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- ---------------------------------------------------------------------------
+-- Scratch rows of ended sessions
+-- ---------------------------------------------------------------------------
+
+-- Every session keeps its scratch rows under its own id; a session that ends
+-- without clearing them (a killed client, a lost connection) leaves them
+-- behind. The next run of any session removes the rows of sessions that are
+-- gone and never touches a live one's. Rows another session is removing at
+-- the same moment are skipped, so two runs starting together never wait on
+-- each other. Answers how many rows went.
+CREATE OR REPLACE FUNCTION zepra.pkg_sessao_limpa_encerradas() RETURNS integer
+LANGUAGE plpgsql AS $$
+DECLARE
+    v_vivas  bigint[];
+    v_tabela text;
+    v_linhas integer;
+    v_total  integer := 0;
+BEGIN
+    PERFORM zepra.sessao_id();
+    v_vivas := ARRAY(SELECT v.sessao FROM zepra.sessoes_vivas() AS v);
+    FOREACH v_tabela IN ARRAY ARRAY['zepra_fin.temp_extrato_bancario_dados',
+                                    'zepra_fin.temp_erro_extrato_bancario_dados',
+                                    'zepra.clausula_in_dados',
+                                    'zepra.zepra_session_dados',
+                                    'zepra_fis.inconsistencia_contabilizacao_dados'] LOOP
+        EXECUTE format('DELETE FROM %s d WHERE d.ctid = ANY (ARRAY(SELECT x.ctid FROM %s x'
+                       ' WHERE x.sessao <> ALL ($1) FOR UPDATE SKIP LOCKED))', v_tabela, v_tabela)
+          USING v_vivas;
+        GET DIAGNOSTICS v_linhas = ROW_COUNT;
+        v_total := v_total + v_linhas;
+    END LOOP;
+    RETURN v_total;
+END
+$$;
+
+-- A large import changes the staging table's size at once, long before the
+-- server's own statistics notice: the classification's plan needs them now.
+-- As the table's owner, since the application role may not analyze it.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_importacao_atualiza_estatisticas() RETURNS void
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+    ANALYZE zepra_fin.temp_extrato_bancario_dados;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
 -- Error messages for the user
 -- ---------------------------------------------------------------------------
 
@@ -175,6 +220,8 @@ DECLARE
     v_outra    text;
     v_colunas  text[];
     v_tamanho  text;
+    v_chave    text[];
+    v_conta    text;
 BEGIN
     IF mensagem IS NULL THEN
         RETURN NULL;
@@ -184,6 +231,23 @@ BEGIN
     -- unique key
     IF v_estado = '23505' OR v_primeira LIKE '%duplicate key value violates unique constraint%' THEN
         v_restricao := v_nomes[1];
+        -- one statement per account and day: the words of the recording's
+        -- own check, with the day and the account the server names
+        IF v_restricao = 'uk_extrato_bancario_conta_data' THEN
+            v_chave := regexp_match(mensagem, '\)=\(\s*([0-9.]+)\s*,\s*([0-9]{4}-[0-9]{2}-[0-9]{2})');
+            IF v_chave IS NOT NULL THEN
+                SELECT c.numero_conta::text || COALESCE('-' || NULLIF(c.digito, ''), '')
+                  INTO v_conta
+                  FROM zepra_fin.conta_corrente c
+                 WHERE c.sequencial_conta_corrente = v_chave[1]::numeric;
+                RETURN 'Já existe um Extrato Importado para a data '
+                    || to_char(v_chave[2]::date, 'DD/MM/YYYY') || ' nesta mesma Conta Corrente ('
+                    || COALESCE(v_conta, v_chave[1]) || ')! É necessário excluí-lo' || E'\n'
+                    || 'para conseguir importa-lo novamete! Por favor, verifique!';
+            END IF;
+            RETURN 'Já existe um Extrato Importado para esta data nesta mesma Conta Corrente! É necessário excluí-lo'
+                || E'\n' || 'para conseguir importa-lo novamete! Por favor, verifique!';
+        END IF;
         SELECT t.relname,
                ARRAY(SELECT a.attname::text
                        FROM unnest(i.indkey::int2[]) WITH ORDINALITY AS k(attnum, ordem)
@@ -359,21 +423,50 @@ BEGIN
 END
 $$;
 
+-- Posting entry by entry cost a call per row; the statement's entries are
+-- checked at once instead. The first one, in the order written, that cannot
+-- be posted fails the statement with its own inconsistency, as posting them
+-- one by one did.
 CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza() RETURNS trigger
 LANGUAGE plpgsql AS $$
+DECLARE
+    v_item numeric;
 BEGIN
-    PERFORM zepra_fin.pkg_extrato_bancario_item_contabiliza(NEW.id_extrato_bancario_item);
+    SELECT n.id_extrato_bancario_item
+      INTO v_item
+      FROM (SELECT i.id_extrato_bancario_item, i.codigo_empenho, row_number() OVER () AS ordem
+              FROM novos i) n
+      JOIN zepra_ger.empenho e ON e.codigo_empenho = n.codigo_empenho
+     WHERE e.ativo = 0
+     ORDER BY n.ordem
+     LIMIT 1;
+    IF FOUND THEN
+        PERFORM zepra_fin.pkg_extrato_bancario_item_contabiliza(v_item);
+    END IF;
     RETURN NULL;
 END
 $$;
 
 CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza
-    AFTER INSERT OR UPDATE ON zepra_fin.extrato_bancario_item
-    FOR EACH ROW EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
+    AFTER INSERT ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
+
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
+    AFTER UPDATE ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
 
 -- ---------------------------------------------------------------------------
 -- Statements
 -- ---------------------------------------------------------------------------
+
+-- Holds the account until the transaction ends: two recordings of one
+-- account take turns, and the second sees what the first wrote.
+CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_bloqueia_conta(conta numeric) RETURNS void
+LANGUAGE sql AS $$
+    SELECT pg_advisory_xact_lock(7312, conta::integer)
+$$;
 
 -- Removes a statement with its entries. A reconciled statement must have its
 -- reconciliation undone first.

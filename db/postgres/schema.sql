@@ -11,19 +11,41 @@ CREATE SCHEMA zepra_ger;
 -- wrote them, so two users can import at the same time.
 -- ---------------------------------------------------------------------------
 
-CREATE SEQUENCE zepra.sq_sessao;
+CREATE SEQUENCE zepra.sq_sessao MAXVALUE 2147483647;
 
+-- A session holds a session-level advisory lock of class 7311 on its id for
+-- as long as it lives; the server drops it when the session ends by any
+-- path, a killed client included, so pg_locks tells the live sessions apart.
+-- A rollback undoes the setting but not the lock: the id is then found
+-- again through the lock the session still holds.
 CREATE FUNCTION zepra.sessao_id() RETURNS bigint
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   v text := current_setting('zepra.sessao', true);
 BEGIN
   IF v IS NULL OR v = '' THEN
-    v := nextval('zepra.sq_sessao')::text;
+    SELECT l.objid::bigint::text INTO v
+      FROM pg_locks l
+     WHERE l.locktype = 'advisory' AND l.pid = pg_backend_pid()
+       AND l.classid = 7311 AND l.objsubid = 2
+     LIMIT 1;
+    IF v IS NULL THEN
+      v := nextval('zepra.sq_sessao')::text;
+      PERFORM pg_advisory_lock(7311, v::integer);
+    END IF;
     PERFORM set_config('zepra.sessao', v, false);
   END IF;
   RETURN v::bigint;
 END
+$$;
+
+-- The ids of the sessions of this database that are still connected.
+CREATE FUNCTION zepra.sessoes_vivas() RETURNS TABLE (sessao bigint)
+LANGUAGE sql STABLE AS $$
+  SELECT l.objid::bigint
+    FROM pg_locks l
+   WHERE l.locktype = 'advisory' AND l.classid = 7311 AND l.objsubid = 2 AND l.granted
+     AND l.database = (SELECT d.oid FROM pg_database d WHERE d.datname = current_database())
 $$;
 
 -- ---------------------------------------------------------------------------
@@ -129,7 +151,9 @@ CREATE TABLE zepra_fis.conta_contabil (
 CREATE INDEX ix_conta_contabil_conta ON zepra_fis.conta_contabil (conta, codigo_empresa);
 CREATE INDEX ix_conta_contabil_pai ON zepra_fis.conta_contabil (codigo_conta_contabil_pai);
 
-CREATE TABLE zepra_fis.inconsistencia_contabilizacao (
+-- Each session sees and clears only the inconsistencies it wrote.
+CREATE TABLE zepra_fis.inconsistencia_contabilizacao_dados (
+  sessao         bigint DEFAULT zepra.sessao_id() NOT NULL,
   codigo_empresa numeric(4),
   data           date,
   chave          varchar(60),
@@ -137,6 +161,11 @@ CREATE TABLE zepra_fis.inconsistencia_contabilizacao (
   documento      varchar(60),
   descricao_erro varchar(4000)
 );
+CREATE INDEX ix_inconsistencia_contabilizacao_dados_sessao ON zepra_fis.inconsistencia_contabilizacao_dados (sessao);
+CREATE VIEW zepra_fis.inconsistencia_contabilizacao AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM zepra_fis.inconsistencia_contabilizacao_dados
+   WHERE sessao = zepra.sessao_id();
 
 -- ---------------------------------------------------------------------------
 -- zepra_ger: commitments and cost objects
@@ -321,8 +350,9 @@ CREATE TABLE zepra_fin.extrato_bancario_item (
 );
 CREATE INDEX ix_extrato_bancario_item_extrato ON zepra_fin.extrato_bancario_item (id_extrato_bancario, id_extrato_bancario_item);
 
--- Staging of one import run, private to the session.
-CREATE TABLE zepra_fin.temp_extrato_bancario_dados (
+-- Staging of one import run, private to the session. Unlogged: scratch rows
+-- need no crash safety, and the server writes them without WAL.
+CREATE UNLOGGED TABLE zepra_fin.temp_extrato_bancario_dados (
   sessao           bigint DEFAULT zepra.sessao_id() NOT NULL,
   banco            numeric(5),
   agencia          numeric(5),
@@ -345,7 +375,7 @@ CREATE VIEW zepra_fin.temp_extrato_bancario AS
     FROM zepra_fin.temp_extrato_bancario_dados
    WHERE sessao = zepra.sessao_id();
 
-CREATE TABLE zepra_fin.temp_erro_extrato_bancario_dados (
+CREATE UNLOGGED TABLE zepra_fin.temp_erro_extrato_bancario_dados (
   sessao           bigint DEFAULT zepra.sessao_id() NOT NULL,
   erro             varchar(500),
   solucao          varchar(2000),

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -31,6 +32,9 @@ struct Inconsistencia {
 // connection holds a reference; the last one SQLite drops frees it.
 struct SessionState {
     int references = 0;
+    // Tells this connection's rows from those of other connections to the
+    // same files; random, so processes need not agree on a counter.
+    qint64 sessao = qint64(QRandomGenerator::system()->generate64() >> 1);
     QVariant empresa;
     QString tela = QString::fromLatin1(kTelaPadrao);
     std::vector<Inconsistencia> inconsistencias;
@@ -470,7 +474,15 @@ void mensagemErro(sqlite3_context *context, int, sqlite3_value **argv)
             tabela = parte.left(ponto);
             colunas << parte.mid(ponto + 1);
         }
-        resultText(context, mensagemRegistroExistente(tabela, colunas));
+        // One statement per account and day: the recording's own words. The
+        // engine names no values, so neither the day nor the account.
+        if (tabela == QLatin1String("extrato_bancario")
+            && colunas == QStringList{QStringLiteral("sequencial_conta_corrente"), QStringLiteral("data_movimento")})
+            resultText(context, QStringLiteral("Já existe um Extrato Importado para esta data nesta mesma Conta Corrente!"
+                                               " É necessário excluí-lo\npara conseguir importa-lo novamete! Por favor,"
+                                               " verifique!"));
+        else
+            resultText(context, mensagemRegistroExistente(tabela, colunas));
     } else if (mensagem.contains(QLatin1String("FOREIGN KEY constraint failed"))) {
         resultText(context, mensagemChaveEstrangeira());
     } else if (const auto achado = tamanho.match(mensagem); achado.hasMatch()) {
@@ -512,6 +524,11 @@ void gravaInconsistencia(sqlite3_context *context, int, sqlite3_value **)
         return;
     }
     sqlite3_result_null(context);
+}
+
+void sessaoId(sqlite3_context *context, int, sqlite3_value **)
+{
+    sqlite3_result_int64(context, state(context).sessao);
 }
 
 void zeraInconsistencia(sqlite3_context *context, int, sqlite3_value **)
@@ -626,6 +643,7 @@ struct Routine {
 
 const Routine kRoutines[] = {
     {"zepra_set_nls_parameters", 0, setNlsParameters},
+    {"zepra_sessao_id", 0, sessaoId},
     {"zepra_pkg_zepra_set_empresa", 1, setEmpresa},
     {"zepra_pkg_zepra_get_empresa", 0, getEmpresa},
     {"zepra_pkg_zepra_set_tela", 1, setTela},

@@ -118,7 +118,10 @@ CREATE TABLE zepra_fis.conta_contabil_objeto_custo (
 );
 CREATE INDEX zepra_fis.ix_conta_contabil_objeto_custo_objeto ON conta_contabil_objeto_custo (codigo_objeto_custo);
 
-CREATE TABLE zepra_fis.inconsistencia_contabilizacao (
+-- Each connection sees and clears only the inconsistencies it wrote: the
+-- view stands for the table, zepra_sessao_id() is the connection's own id.
+CREATE TABLE zepra_fis.inconsistencia_contabilizacao_dados (
+  sessao         INTEGER NOT NULL,
   codigo_empresa NUMERIC(4),
   data           DATE,
   chave          VARCHAR(60),
@@ -130,6 +133,27 @@ CREATE TABLE zepra_fis.inconsistencia_contabilizacao (
   CONSTRAINT ck_inconsistencia_contabilizacao_documento_len CHECK (length(documento) <= 60),
   CONSTRAINT ck_inconsistencia_contabilizacao_descricao_erro_len CHECK (length(descricao_erro) <= 4000)
 );
+CREATE INDEX zepra_fis.ix_inconsistencia_contabilizacao_dados_sessao ON inconsistencia_contabilizacao_dados (sessao);
+CREATE VIEW zepra_fis.inconsistencia_contabilizacao AS
+  SELECT codigo_empresa, data, chave, especie, documento, descricao_erro
+    FROM inconsistencia_contabilizacao_dados
+   WHERE sessao = zepra_sessao_id();
+CREATE TRIGGER zepra_fis.tg_inconsistencia_contabilizacao_ins
+INSTEAD OF INSERT ON inconsistencia_contabilizacao
+BEGIN
+    INSERT INTO inconsistencia_contabilizacao_dados (sessao, codigo_empresa, data, chave, especie, documento, descricao_erro)
+    VALUES (zepra_sessao_id(), NEW.codigo_empresa, NEW.data, NEW.chave, NEW.especie, NEW.documento, NEW.descricao_erro);
+END;
+-- The view has no row identity: a deleted row takes its equals of the
+-- session with it, which the statement would have deleted as well.
+CREATE TRIGGER zepra_fis.tg_inconsistencia_contabilizacao_del
+INSTEAD OF DELETE ON inconsistencia_contabilizacao
+BEGIN
+    DELETE FROM inconsistencia_contabilizacao_dados
+     WHERE sessao = zepra_sessao_id()
+       AND codigo_empresa IS OLD.codigo_empresa AND data IS OLD.data AND chave IS OLD.chave
+       AND especie IS OLD.especie AND documento IS OLD.documento AND descricao_erro IS OLD.descricao_erro;
+END;
 
 -- ---------------------------------------------------------------------------
 -- zepra_ger: commitments and cost objects

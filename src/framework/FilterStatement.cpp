@@ -235,6 +235,12 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
     if (wherePos >= 0 && wherePos < working.size())
         working = working.mid(0, wherePos);
 
+    // A failed composition keeps no values to bind.
+    const auto failed = [&result](Failure failure) {
+        result.m_failure = failure;
+        result.m_values.clear();
+        return result;
+    };
     bool valid = true;
     // A value by the type of its field, bound under a placeholder of its
     // own; an unreadable day ends the whole filter, any other bad value only
@@ -278,10 +284,8 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
         const QString fieldName = criterion.campo.trimmed();
         const FilterField *field = fieldName.isEmpty() ? nullptr : findField(fields, fieldName);
         if (!field) {
-            result.m_failure = Failure::UnknownField;
             result.m_unknownField = fieldName;
-            result.m_values.clear();
-            return result;
+            return failed(Failure::UnknownField);
         }
 
         QString value;
@@ -294,9 +298,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
             for (const QString &item : items.value_or(QStringList())) {
                 const std::optional<QString> itemPlaceholder = placeholder(item, *field);
                 if (!itemPlaceholder) {
-                    result.m_failure = Failure::InvalidDate;
-                    result.m_values.clear();
-                    return result;
+                    return failed(Failure::InvalidDate);
                 }
                 literals.append(*itemPlaceholder);
             }
@@ -311,17 +313,13 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
                 first = QLatin1Char('%') + first + QLatin1Char('%');
             const std::optional<QString> firstPlaceholder = placeholder(first, *field);
             if (!firstPlaceholder) {
-                result.m_failure = Failure::InvalidDate;
-                result.m_values.clear();
-                return result;
+                return failed(Failure::InvalidDate);
             }
             value = *firstPlaceholder;
             if (operatorName == QLatin1String("ENTRE")) {
                 const std::optional<QString> second = placeholder(criterion.valor2.trimmed(), *field);
                 if (!second) {
-                    result.m_failure = Failure::InvalidDate;
-                    result.m_values.clear();
-                    return result;
+                    return failed(Failure::InvalidDate);
                 }
                 value += QStringLiteral(" AND ") + *second;
             }
@@ -336,9 +334,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
     }
 
     if (!valid) {
-        result.m_failure = Failure::InvalidCriterion;
-        result.m_values.clear();
-        return result;
+        return failed(Failure::InvalidCriterion);
     }
     result.m_hasConditions = !criteria.empty();
     result.m_working = working;

@@ -1,5 +1,7 @@
 #include "Classification.h"
 
+#include "BulkStatementSettings.h"
+
 #include "ImportSql.h"
 
 #include "src/platform/db/Database.h"
@@ -244,6 +246,7 @@ QString ClassifiedRows::keepSql(const db::Dialect &dialect)
 int ClassifiedRows::classify()
 {
     ensureTable();
+    settleBulkStatements(m_database);
     m_database.execute(QStringLiteral("DELETE FROM ") + QLatin1String(kTable));
     m_database.execute(keepSql(m_database.dialect()));
     return count();

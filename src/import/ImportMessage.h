@@ -11,10 +11,13 @@ struct ImportMessage {
 
     Kind kind = Kind::Information;
     QString text;
+    // The engine's own text behind a translated failure, for the technical
+    // copy only; empty for the system's own messages.
+    QString detail;
 
-    static ImportMessage error(const QString &text) { return {Kind::Error, text}; }
-    static ImportMessage warning(const QString &text) { return {Kind::Warning, text}; }
-    static ImportMessage information(const QString &text) { return {Kind::Information, text}; }
+    static ImportMessage error(const QString &text) { return {Kind::Error, text, {}}; }
+    static ImportMessage warning(const QString &text) { return {Kind::Warning, text, {}}; }
+    static ImportMessage information(const QString &text) { return {Kind::Information, text, {}}; }
 
     bool operator==(const ImportMessage &) const = default;
 };

@@ -1,6 +1,6 @@
 #include "ImportRecording.h"
 
-#include "DatabaseErrorText.h"
+#include "BulkStatementSettings.h"
 
 #include <stdexcept>
 
@@ -9,13 +9,16 @@
 #include "ImportTransaction.h"
 #include "Inconsistencies.h"
 #include "ReconciledDays.h"
+#include "StagingTables.h"
 
 #include "src/host/DatabaseRoutines.h"
+#include "src/host/ErrorTranslation.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
 
 #include <QSqlRecord>
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 
@@ -28,10 +31,30 @@ ImportRecording::ImportRecording(db::Database &database, QByteArray fileBytes)
 
 ImportRecording::~ImportRecording() = default;
 
-ImportMessage ImportRecording::cancelledMessage(const QString &errorText)
+ImportMessage ImportRecording::cancelledMessage(const QString &errorText, const QString &detail)
 {
-    return ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
+    ImportMessage message = ImportMessage::information(QStringLiteral("Processo Cancelado!\n") + errorText);
+    message.detail = detail;
+    return message;
 }
+
+namespace {
+
+// The user reads the server's translation of an engine failure, never the
+// engine's text; asked after the rollback, on a usable session.
+QString userText(db::Database &database, const QString &raw)
+{
+    try {
+        const QString text = host::mensagemErro(database, raw);
+        if (!text.isEmpty())
+            return text;
+    } catch (const db::DbError &) {
+    }
+    return QStringLiteral("Não foi possível gravar o extrato. Verifique a conexão com o banco de dados e tente "
+                          "novamente.");
+}
+
+} // namespace
 
 QString ImportRecording::noRowsText()
 {
@@ -78,12 +101,42 @@ RecordingResult ImportRecording::B_GravaClick()
     return Grava();
 }
 
+// The statements of a recording: the classification's rows by account (a
+// missing one counts as 0) and day, in the order of their first row.
+struct StatementGroup {
+    double account = 0;
+    QVariant dayValue; // as the engine keeps it, to find the group's rows again
+    QDate day;
+    int rows = 0;
+};
+
+namespace {
+
+std::vector<StatementGroup> statementGroups(db::Database &database)
+{
+    std::vector<StatementGroup> groups;
+    db::forEachRow(database,
+                   QStringLiteral("SELECT COALESCE(c.sequencial_conta_corrente, 0), c.data_lancamento, COUNT(*)\n"
+                                  "  FROM %1 c\n"
+                                  " GROUP BY COALESCE(c.sequencial_conta_corrente, 0), c.data_lancamento\n"
+                                  " ORDER BY MIN(c.seq)")
+                       .arg(ClassifiedRows::table()),
+                   {}, [&groups](const QSqlQuery &q) {
+                       groups.push_back({numberOf(q.value(0)).value_or(0), q.value(1), dayOf(q.value(1)),
+                                         q.value(2).toInt()});
+                   });
+    return groups;
+}
+
+} // namespace
+
 RecordingResult ImportRecording::Grava()
 {
     RecordingResult result;
     m_statements.clear();
     m_dataConciliada.clear();
     m_itemInsert.reset();
+    m_fileStatement.reset();
     m_idExtratoBancario = 0;
     m_conciliado = false;
     // Whatever stops the writing rolls the whole recording back.
@@ -91,43 +144,88 @@ RecordingResult ImportRecording::Grava()
     try {
         if (!m_database.inTransaction())
             m_database.startTransaction();
-        m_sequencialContaCorrente = 0;
-        m_dataMovimento = QDate(1, 1, 1);
-        qint64 recorded = 0;
-        ClassifiedRows rows(m_database);
-        ProgressTicker written(m_progress, ImportProgress::Step::Recording, m_progress ? rows.count() : 0);
-        rows.forEach([this, &recorded, &written](const ClassifiedRow &row) {
-            ++recorded;
-            written.tick();
-            const double account = row.sequencialContaCorrente.value_or(0);
-            if (account != m_sequencialContaCorrente || row.dataLancamento != m_dataMovimento) {
-                m_sequencialContaCorrente = account;
-                m_dataMovimento = row.dataLancamento;
-                LocalizaExtrato(m_dataMovimento);
-            }
-            GravaItem(row);
-        });
+        settleBulkStatements(m_database);
         // The rows live in the run's transaction: after a cancelled recording
         // rolled it back there is nothing left, and saying "imported" would lie.
-        if (recorded == 0)
+        if (ClassifiedRows(m_database).count() == 0)
             throw std::runtime_error(noRowsText().toStdString());
+        const std::vector<StatementGroup> groups = statementGroups(m_database);
+        if (std::optional<ImportMessage> taken = lockAccounts(groups)) {
+            DesfazTransacao(m_database);
+            result.outcome = RecordingResult::Outcome::Blocked;
+            result.messages.append(*taken);
+            return result;
+        }
+        ProgressTicker written(m_progress, ImportProgress::Step::Recording, m_progress ? ClassifiedRows(m_database).count() : 0);
+        m_sequencialContaCorrente = 0;
+        m_dataMovimento = QDate(1, 1, 1);
+        for (const StatementGroup &group : groups) {
+            m_sequencialContaCorrente = group.account;
+            m_dataMovimento = group.day;
+            LocalizaExtrato(m_dataMovimento);
+            GravaItens(group.dayValue, group.rows);
+            // A statement's items go at once: they count, and a stop is heard, per statement.
+            for (int i = 0; i < group.rows; ++i)
+                written.tick();
+        }
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
         // Rolled back first: the server's text for the error is asked on a clean session.
         DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
-        result.messages.append(cancelledMessage(databaseErrorText(m_database, error)));
+        const QString text = userText(m_database, error.message());
+        result.messages.append(cancelledMessage(text, text == error.message() ? QString() : error.message()));
         return result;
     } catch (const std::exception &error) {
         result.outcome = RecordingResult::Outcome::Cancelled;
         result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
         return result;
     }
+    // The run is over: its scratch rows go now, not at the next run.
+    StagingTables::release(m_database);
     result.outcome = RecordingResult::Outcome::Recorded;
     result.statements = m_statements;
     result.messages.append(successMessage(m_dataConciliada.join(QStringLiteral(", "))));
     return result;
+}
+
+std::optional<ImportMessage> ImportRecording::lockAccounts(const std::vector<StatementGroup> &groups)
+{
+    // Two users recording the same file at once would otherwise both pass
+    // the check of existing statements, and the second would either fail on
+    // the unique key or add its items to the first one's statements. On the
+    // server each recording holds its accounts until it ends and, once it
+    // has them, stops when another import recorded one of its days meanwhile
+    // (a statement someone typed in meanwhile still receives the items).
+    // The embedded engine lets one writer in anyway.
+    if (m_database.dialect().engineName() != QLatin1String("PostgreSQL"))
+        return std::nullopt;
+    std::vector<double> accounts;
+    for (const StatementGroup &group : groups)
+        accounts.push_back(group.account);
+    std::sort(accounts.begin(), accounts.end());
+    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+    for (double account : accounts) {
+        db::forEachRow(m_database,
+                       QStringLiteral("SELECT %1").arg(m_database.dialect().routineCall(
+                           QStringLiteral("zepra_fin.pkg_extrato_bancario.bloqueia_conta"), {QStringLiteral(":conta")})),
+                       {{QStringLiteral("conta"), account}}, [](const QSqlQuery &) {});
+    }
+    for (const StatementGroup &group : groups) {
+        bool imported = false;
+        db::forEachRow(m_database,
+                       QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                                      " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
+                                      "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
+                                      "   AND E.ORIGEM = 'A'"),
+                       {{QStringLiteral("data_movimento"), group.day},
+                        {QStringLiteral("sequencial_conta_corrente"), group.account}},
+                       [&imported](const QSqlQuery &) { imported = true; });
+        if (imported)
+            return ImportReview::existingStatementMessage(group.day);
+    }
+    return std::nullopt;
 }
 
 void ImportRecording::LocalizaExtrato(const QDate &day)
@@ -173,45 +271,57 @@ void ImportRecording::GravaExtrato()
     insert.setParam(QStringLiteral("DATA_MOVIMENTO"), m_dataMovimento);
     insert.exec();
 
-    // Every statement of the run keeps its own copy of the whole file.
-    db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
-                                                            "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
-                                                            " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
-    attach.setParam(QStringLiteral("ARQUIVO"), m_file);
-    attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
-    attach.exec();
+    // Every statement of the run keeps its own copy of the whole file. The
+    // file travels once; the later statements copy it on the server.
+    if (!m_fileStatement) {
+        db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                                                                "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
+                                                                " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
+        attach.setParam(QStringLiteral("ARQUIVO"), m_file);
+        attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+        attach.exec();
+        m_fileStatement = m_idExtratoBancario;
+    } else {
+        db::PreparedStatement copy(m_database,
+                                   QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                                                  "   SET ARQUIVO_IMPORTADO = (SELECT X.ARQUIVO_IMPORTADO\n"
+                                                  "                              FROM ZEPRA_FIN.EXTRATO_BANCARIO X\n"
+                                                  "                             WHERE X.ID_EXTRATO_BANCARIO = :ORIGEM)\n"
+                                                  " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
+        copy.setParam(QStringLiteral("ORIGEM"), *m_fileStatement);
+        copy.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+        copy.exec();
+    }
 
     m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, m_dataMovimento, 0, true, false});
 }
 
-void ImportRecording::GravaItem(const ClassifiedRow &row)
+void ImportRecording::GravaItens(const QVariant &dayValue, int rows)
 {
+    // One statement per day and account writes all of its items, in the
+    // classification's order, which is also the order of their keys.
     if (!m_itemInsert) {
         const db::Dialect &dialect = m_database.dialect();
         m_itemInsert = std::make_unique<db::PreparedStatement>(
             m_database,
             QStringLiteral("INSERT INTO ZEPRA_FIN.EXTRATO_BANCARIO_ITEM\n"
-                       "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
-                       "   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM)\n"
-                       "VALUES (%1, :ID_EXTRATO_BANCARIO, :CODIGO_HISTORICO_BANCARIO, :DOCUMENTO, %2,\n"
-                       "        :CODIGO_ESPECIE_MOVIMENTO, :CODIGO_EMPENHO, :CODIGO_OBJETO_CUSTO, 'A')")
-            .arg(dialect.nextValue(QStringLiteral("zepra_fin.sq_extrato_bancario_item")),
-                 dialect.roundMoney(QStringLiteral(":VALOR"))));
+                           "  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,\n"
+                           "   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM)\n"
+                           "SELECT %1, :ID_EXTRATO_BANCARIO, c.codigo_historico_bancario, NULLIF(c.numero_documento, ''),\n"
+                           "       %2, NULLIF(c.codigo_especie_movimento, ''),\n"
+                           // A missing commitment or cost object reads as 0, and 0 is stored as null.
+                           "       NULLIF(c.codigo_empenho, 0), NULLIF(c.codigo_objeto_custo, 0), 'A'\n"
+                           "  FROM %3 c\n"
+                           " WHERE COALESCE(c.sequencial_conta_corrente, 0) = :CONTA AND c.data_lancamento = :DIA\n"
+                           " ORDER BY c.seq")
+                .arg(dialect.nextValue(QStringLiteral("zepra_fin.sq_extrato_bancario_item")),
+                     dialect.roundMoney(QStringLiteral("c.valor")), ClassifiedRows::table()));
     }
-    db::PreparedStatement &insert = *m_itemInsert;
-    // A missing commitment or cost object reads as 0, and 0 is stored as null.
-    auto zeroAsNull = [](const std::optional<double> &code) {
-        return code.value_or(0) == 0 ? numberValue(std::nullopt) : QVariant(*code);
-    };
-    insert.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
-    insert.setParam(QStringLiteral("CODIGO_HISTORICO_BANCARIO"), numberValue(row.codigoHistoricoBancario));
-    insert.setParam(QStringLiteral("DOCUMENTO"), textValue(row.numeroDocumento));
-    insert.setParam(QStringLiteral("VALOR"), row.valor.toDouble());
-    insert.setParam(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), textValue(row.codigoEspecieMovimento));
-    insert.setParam(QStringLiteral("CODIGO_EMPENHO"), zeroAsNull(row.codigoEmpenho));
-    insert.setParam(QStringLiteral("CODIGO_OBJETO_CUSTO"), zeroAsNull(row.codigoObjetoCusto));
-    insert.exec();
-    ++m_statements.back().items;
+    m_itemInsert->setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+    m_itemInsert->setParam(QStringLiteral("CONTA"), m_sequencialContaCorrente);
+    m_itemInsert->setParam(QStringLiteral("DIA"), dayValue);
+    m_itemInsert->exec();
+    m_statements.back().items += rows;
 }
 
 } // namespace zepra::import

@@ -19,6 +19,8 @@ class PreparedStatement;
 
 namespace zepra::import {
 
+struct StatementGroup;
+
 // One statement the recording put items into.
 struct RecordedStatement {
     double id = 0;
@@ -72,7 +74,8 @@ public:
     // (account, then day), with the final message.
     RecordingResult Grava();
 
-    static ImportMessage cancelledMessage(const QString &errorText);
+    // errorText: what the user reads; detail: the engine's text behind it.
+    static ImportMessage cancelledMessage(const QString &errorText, const QString &detail = {});
     static ImportMessage successMessage(const QString &dataConciliada);
     // Why a recording with no classified rows left is refused.
     static QString noRowsText();
@@ -80,12 +83,17 @@ public:
 private:
     void LocalizaExtrato(const QDate &day);
     void GravaExtrato();
-    void GravaItem(const ClassifiedRow &row);
+    // GravaItem of every classified row of the current account and day.
+    void GravaItens(const QVariant &dayValue, int rows);
+    // Holds the accounts for this recording and looks for their statements
+    // again: a message when someone recorded meanwhile.
+    std::optional<ImportMessage> lockAccounts(const std::vector<StatementGroup> &groups);
 
     db::Database &m_database;
     ImportProgress *m_progress = nullptr;
     QByteArray m_file;
-    std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every item
+    std::unique_ptr<db::PreparedStatement> m_itemInsert; // one per recording, reused for every statement
+    std::optional<double> m_fileStatement;               // the statement the file was written to first
 
     // The statement being written to.
     double m_sequencialContaCorrente = 0;

@@ -5,8 +5,10 @@
 #include "ExistingStatement.h"
 #include "ImportRun.h"
 #include "ImportSql.h"
+#include "ImportTransaction.h"
 #include "ReconciledDays.h"
 #include "StagingTables.h"
+#include "StatementProgress.h"
 #include "Validation.h"
 
 #include "src/platform/db/Database.h"
@@ -53,6 +55,12 @@ QHash<QString, QVariant> editParams(const HistoryEdit &edit)
 ImportReview::ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente)
     : m_database(database), m_bankCodeText(std::move(bankCodeText)), m_sequencialContaCorrente(sequencialContaCorrente)
 {
+}
+
+void ImportReview::leave()
+{
+    DesfazTransacao(m_database);
+    StagingTables::release(m_database);
 }
 
 void ImportReview::takeOver(ImportRunResult &&run)
@@ -181,10 +189,14 @@ std::optional<ImportMessage> ImportReview::ValidaImportacao()
     errors.clear();
 
     ClassifiedRows classified(m_database);
-    classified.classify();
+    int classifiedCount = 0;
+    {
+        const StatementProgress classifying(m_database, m_progress, ImportProgress::Step::Classifying);
+        classifiedCount = classified.classify();
+    }
     // The bank code is not checked again: only the header's bank ends the texts.
     ImportRun::validate(m_database, classified, ValidationTexts::forBank(m_bankCodeText), m_sequencialContaCorrente,
-                        errors);
+                        errors, m_progress, classifiedCount);
 
     const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
     if (dias.found) {

@@ -2,6 +2,7 @@
 
 #include "Classification.h"
 #include "ImportMessage.h"
+#include "ImportProgress.h"
 #include "Inconsistencies.h"
 
 #include "src/import/readers/Money.h"
@@ -65,6 +66,9 @@ public:
     // sequencialContaCorrente: the account chosen in the import dialog.
     ImportReview(db::Database &database, QString bankCodeText, double sequencialContaCorrente);
 
+    // Told how far the validation after an edit got.
+    void setProgress(ImportProgress *progress) { m_progress = progress; }
+
     // Takes over what the run handed over: its inconsistencies (its
     // classification stays in the database, in ClassifiedRows).
     void takeOver(ImportRunResult &&run);
@@ -100,12 +104,17 @@ public:
                                                                  const std::optional<double> &sequencialContaCorrente);
     static ImportMessage existingStatementMessage(const QDate &day);
 
+    // Leaving without recording (B_SairClick once the user confirmed):
+    // what is open rolls back and the run's staging and error rows go.
+    void leave();
+
     static QString movimentoSql();
     static QString totalSql();
     static QString historyEditSql();
 
 private:
     db::Database &m_database;
+    ImportProgress *m_progress = nullptr;
     QString m_bankCodeText;
     double m_sequencialContaCorrente;
     QList<Inconsistency> m_inconsistencies;

@@ -5,6 +5,7 @@
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
 #include "StagingTables.h"
+#include "StatementProgress.h"
 #include "Validation.h"
 
 #include "src/platform/db/Database.h"
@@ -46,6 +47,14 @@ private:
     bool m_stagingCommits;
 };
 
+// A run that stops before the review keeps nothing: what it staged and the
+// errors it found go with its transaction.
+void endStoppedRun(db::Database &database)
+{
+    DesfazTransacao(database);
+    StagingTables::release(database);
+}
+
 ImportRunResult stopped(const ImportMessage &message, ImportRunResult::Outcome outcome = ImportRunResult::Outcome::Stopped)
 {
     ImportRunResult result;
@@ -64,7 +73,10 @@ ImportRunResult ImportRun::run(ImportFormat &format)
             return stopped(*unreadable);
     }
 
-    // 1. The run's transaction, in place of whatever an earlier run left open.
+    // 1. The run's transaction, in place of whatever an earlier run left open;
+    // before it, outside any transaction, what ended sessions left behind.
+    DesfazTransacao(m_database);
+    StagingTables::removeEndedSessions(m_database);
     // Only the hand-over leaves it open, for the review to end.
     ReiniciaTransacao(m_database);
     TransactionGuard guard(m_database);
@@ -96,18 +108,25 @@ ImportRunResult ImportRun::run(ImportFormat &format)
         staging.insert(row);
         staged.tick();
     });
+    staging.flush();
     staged.finish();
 
     // 6. Classification, kept in the database for the review and the recording.
     ImportRunResult result;
     ClassifiedRows classified(m_database);
-    const ProgressTicker classifying(m_context.progress, ImportProgress::Step::Classifying);
-    result.classifiedCount = classified.classify();
+    {
+        const StatementProgress classifying(m_database, m_context.progress, ImportProgress::Step::Classifying);
+        try {
+            result.classifiedCount = classified.classify();
+        } catch (...) {
+            classifying.rethrowIfStopped();
+            throw;
+        }
+    }
     if (result.classifiedCount == 0) {
-        // The cleared and refilled staging tables stay, and no transaction.
-        if (m_database.inTransaction())
-            m_database.commit();
-        return withBalances(stopped(format.noDataMessage(staging.insertedCount())));
+        const ImportMessage noData = format.noDataMessage(staging.insertedCount());
+        endStoppedRun(m_database);
+        return withBalances(stopped(noData));
     }
 
     // 7. Run account.
@@ -121,7 +140,7 @@ ImportRunResult ImportRun::run(ImportFormat &format)
     if (format.cancelsOnReconciledDays()) {
         const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
         if (dias.found) {
-            durability.settle(staging, errors, false);
+            endStoppedRun(m_database);
             return withBalances(
                 stopped(ReconciledDays::cancellationMessage(dias.text), ImportRunResult::Outcome::Cancelled));
         }

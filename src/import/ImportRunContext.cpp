@@ -22,7 +22,12 @@ std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
 
 std::optional<ImportMessage> ImportRunContext::readFile()
 {
-    std::optional<ImportMessage> refused = readImportFile(filePath, fileBytes);
+    // Also here: a caller may read without the dialog's checks.
+    std::optional<ImportMessage> refused = importFileSizeMessage(filePath, maxFileBytes);
+    if (refused)
+        fileBytes.clear();
+    else
+        refused = readImportFile(filePath, fileBytes);
     fileRead = !refused;
     return refused;
 }

@@ -2,8 +2,11 @@
 
 #include "ImportSql.h"
 
+#include "src/platform/db/CopyIn.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/PreparedStatement.h"
+
+#include <QSqlQuery>
 
 namespace zepra::import {
 
@@ -24,7 +27,7 @@ QString trimBlanks(const QString &text)
 } // namespace
 
 StagingTables::StagingTables(db::Database &database, const QString &sqlTag)
-    : m_database(database), m_sqlTag(sqlTag)
+    : m_database(database), m_sqlTag(sqlTag), m_useCopy(db::CopyIn::available(database))
 {
     Q_ASSERT(!sqlTag.contains(QLatin1String("*/")));
 }
@@ -66,26 +69,105 @@ void StagingTables::clear()
         m_database.execute(statement);
 }
 
+void StagingTables::release(db::Database &database)
+{
+    const bool ownTransaction = !database.inTransaction();
+    if (ownTransaction)
+        database.startTransaction();
+    StagingTables(database).clear();
+    if (ownTransaction)
+        database.commit();
+}
+
+int StagingTables::removeEndedSessions(db::Database &database)
+{
+    const db::Dialect &dialect = database.dialect();
+    if (dialect.engineName() != QLatin1String("PostgreSQL"))
+        return 0;
+    int removed = 0;
+    db::forEachRow(database,
+                   QStringLiteral("SELECT %1").arg(dialect.routineCall(QStringLiteral("zepra.pkg_sessao.limpa_encerradas"))),
+                   {}, [&removed](const QSqlQuery &row) { removed = row.value(0).toInt(); });
+    return removed;
+}
+
+namespace {
+
+const QStringList &stagedColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("banco"),          QStringLiteral("agencia"),      QStringLiteral("digito_agencia"),
+        QStringLiteral("conta"),          QStringLiteral("digito_conta"), QStringLiteral("data_lancamento"),
+        QStringLiteral("valor"),          QStringLiteral("tipo"),         QStringLiteral("historico"),
+        QStringLiteral("numero_documento"), QStringLiteral("saldo_inicial"), QStringLiteral("total_debito"),
+        QStringLiteral("total_credito")};
+    return columns;
+}
+
+// The values of a staged row in the order of stagedColumns().
+QVariantList stagedValues(const StagingRow &row)
+{
+    return {row.banco,
+            numberValue(row.agencia),
+            textValue(row.digitoAgencia),
+            row.conta,
+            textValue(row.digitoConta),
+            row.dataLancamento,
+            row.valor.toDouble(),
+            textValue(row.tipo),
+            textValue(row.historico),
+            textValue(row.numeroDocumento),
+            row.saldoInicial.toDouble(),
+            row.totalDebito.toDouble(),
+            row.totalCredito.toDouble()};
+}
+
+} // namespace
+
 void StagingTables::insert(const StagingRow &row)
 {
-    if (!m_insert)
-        m_insert = std::make_unique<db::PreparedStatement>(m_database, insertSql());
-    db::PreparedStatement &insert = *m_insert;
-    insert.setParam(QStringLiteral("banco"), row.banco);
-    insert.setParam(QStringLiteral("agencia"), numberValue(row.agencia));
-    insert.setParam(QStringLiteral("digito_agencia"), textValue(row.digitoAgencia));
-    insert.setParam(QStringLiteral("conta"), row.conta);
-    insert.setParam(QStringLiteral("digito_conta"), textValue(row.digitoConta));
-    insert.setParam(QStringLiteral("data_lancamento"), row.dataLancamento);
-    insert.setParam(QStringLiteral("valor"), row.valor.toDouble());
-    insert.setParam(QStringLiteral("tipo"), textValue(row.tipo));
-    insert.setParam(QStringLiteral("historico"), textValue(row.historico));
-    insert.setParam(QStringLiteral("numero_documento"), textValue(row.numeroDocumento));
-    insert.setParam(QStringLiteral("saldo_inicial"), row.saldoInicial.toDouble());
-    insert.setParam(QStringLiteral("total_debito"), row.totalDebito.toDouble());
-    insert.setParam(QStringLiteral("total_credito"), row.totalCredito.toDouble());
-    insert.exec();
+    const QVariantList values = stagedValues(row);
+    if (m_useCopy) {
+        copyRow(values);
+    } else {
+        if (!m_insert)
+            m_insert = std::make_unique<db::PreparedStatement>(m_database, insertSql());
+        const QStringList &columns = stagedColumns();
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            m_insert->setParam(columns.at(i), values.at(i));
+        m_insert->exec();
+    }
     ++m_inserted;
+}
+
+// The server takes the rows in batches through COPY, straight into the
+// session's own rows under the view.
+void StagingTables::copyRow(const QVariantList &values)
+{
+    if (!m_copy) {
+        db::forEachRow(m_database, QStringLiteral("SELECT zepra.sessao_id()"), {},
+                       [this](const QSqlQuery &q) { m_sessao = q.value(0); });
+        m_copy = std::make_unique<db::CopyIn>(m_database, QStringLiteral("zepra_fin.temp_extrato_bancario_dados"),
+                                              QStringList{QStringLiteral("sessao")} + stagedColumns());
+    }
+    m_copy->addRow(QVariantList{m_sessao} + values);
+}
+
+void StagingTables::flush()
+{
+    if (!m_copy)
+        return;
+    m_copy->flush();
+    // The classification's plan depends on how many rows there are; after a
+    // large load the server's statistics are stale until it analyzes.
+    constexpr int kAnalyzeFrom = 1000;
+    if (m_copy->rowsSent() >= kAnalyzeFrom && !m_analyzed) {
+        db::forEachRow(m_database,
+                       QStringLiteral("SELECT %1").arg(m_database.dialect().routineCall(
+                           QStringLiteral("zepra_fin.pkg_importacao.atualiza_estatisticas"))),
+                       {}, [](const QSqlQuery &) {});
+        m_analyzed = true;
+    }
 }
 
 QList<QDate> StagingTables::stagedDays()

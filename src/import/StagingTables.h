@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <memory>
 
 namespace zepra::db {
+class CopyIn;
 class Database;
 class PreparedStatement;
 }
@@ -28,7 +30,19 @@ public:
 
     // Empties the staging table and then the error table.
     void clear();
+
+    // The run is over (recorded, left or stopped): its staging and error
+    // rows go for good, committed unless the caller's transaction is open.
+    static void release(db::Database &database);
+    // Removes the scratch rows of sessions that have ended, a killed client
+    // included, and never a live session's; commits by itself, so call it
+    // outside the run's transaction. Answers how many rows went. On the
+    // embedded engine every run empties the plain tables anyway: nothing.
+    static int removeEndedSessions(db::Database &database);
+    // On the server the rows go in batches: flush() sends what insert()
+    // gathered, and must run before anything reads the table.
     void insert(const StagingRow &row);
+    void flush();
     int insertedCount() const { return m_inserted; }
 
     // The distinct staged days, in ascending order.
@@ -46,10 +60,15 @@ public:
 
 private:
     QString tagged(const QString &verb) const;
+    void copyRow(const QVariantList &values);
 
     db::Database &m_database;
     QString m_sqlTag;
+    bool m_useCopy;
     std::unique_ptr<db::PreparedStatement> m_insert;
+    std::unique_ptr<db::CopyIn> m_copy;
+    QVariant m_sessao;
+    bool m_analyzed = false;
     int m_inserted = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "TF_Erro.h"
 #include "db/ServerDatabase.h"
 #include "src/platform/db/Database.h"
+#include "src/platform/db/Connection.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/Query.h"
 #include "src/webservices/WebServiceSettings.h"
@@ -67,6 +68,8 @@ void requireHostConnection(const char *connectionName)
     if (driver != QLatin1String("QSQLITE") && driver != QLatin1String("QPSQL"))
         throw db::DbError(QStringLiteral("DBSync: a conexão \"%1\" usa o driver %2, que a biblioteca não atende.")
                               .arg(name, driver));
+    // The host opened it: the library's literals need plain backslashes.
+    db::requireStandardConformingStrings(connection);
 }
 
 } // namespace
@@ -237,7 +240,7 @@ void SharedObjects::runStatement(const QString &statement)
 }
 
 QString SharedObjects::pictureImport(int layout, const QString &file, const QString &dialogPng,
-                                    const QString &reviewPng)
+                                    const QString &reviewPng, const QString &reportPdf)
 {
     statement::TF_ExtratoBancario *screen = F_ExtratoBancario;
     if (!screen)
@@ -249,7 +252,7 @@ QString SharedObjects::pictureImport(int layout, const QString &file, const QStr
         abreImportacao(m_supportSite, [&](import::TF_ExtratoBancarioImportar &dialog) {
             dialog.edArquivo->setText(file);
             dialog.layoutItem(layout)->setChecked(true);
-            failure = import::retrataImportacao(dialog, dialogPng, reviewPng);
+            failure = import::retrataImportacao(dialog, dialogPng, reviewPng, reportPdf);
         })(*screen);
     } catch (const db::DbError &error) {
         return error.message();

@@ -77,10 +77,11 @@ public:
     Q_INVOKABLE QString printConference(qint64 idExtrato, const QString &pdfPath);
     // Pictures the import of a file from the current statement screen: the
     // dialog filled in (layout 0 FEBRABAN, 1 OFX, 2 TXT) and the review
-    // screen of the run, into PNG files (an empty name skips one). Nothing
+    // screen of the run into PNG files, its inconsistency report into a
+    // PDF (an empty name skips one). Nothing
     // is recorded. The reason when it could not, empty when it did.
     Q_INVOKABLE QString pictureImport(int layout, const QString &file, const QString &dialogPng,
-                                      const QString &reviewPng);
+                                      const QString &reviewPng, const QString &reportPdf);
 
     // The clocks and the way screens are shown, for tests.
     ExtratoBancarioLauncher &launcher() { return m_launcher; }

@@ -605,6 +605,30 @@ protected:
         return QString::fromUtf8(text.readAllStandardOutput());
     }
 
+    // The statements the database holds, read on a connection of its own.
+    int statementCount()
+    {
+        const QString name = QStringLiteral("statement_count");
+        int count = -1;
+        {
+            QSqlDatabase connection;
+            if (server) {
+                connection = QSqlDatabase::cloneDatabase(QSqlDatabase::database(server->connectionName()), name);
+            } else {
+                connection = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                connection.setDatabaseName(QDir(data).filePath(QStringLiteral("zepra_fin.db")));
+            }
+            EXPECT_TRUE(connection.open());
+            QSqlQuery query(connection);
+            if (query.exec(server ? QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario")
+                                  : QStringLiteral("SELECT COUNT(*) FROM extrato_bancario"))
+                && query.next())
+                count = query.value(0).toInt();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return count;
+    }
+
     std::optional<TestDatabase> server;
     QTemporaryDir folder;
     const QString data = folder.filePath(QStringLiteral("embedded"));
@@ -646,6 +670,33 @@ TEST_F(HostProgramTest, EditorScreenshotShowsTheStatementAsked)
     ASSERT_FALSE(second.isNull());
     EXPECT_EQ(first.size(), second.size());
     EXPECT_NE(first, second) << "each statement shows its own entries";
+}
+
+TEST_F(HostProgramTest, ImportPicturesShowTheDialogTheReviewAndTheReportWithoutRecording)
+{
+    const QString dialog = folder.filePath(QStringLiteral("importar.png"));
+    const QString review = folder.filePath(QStringLiteral("revisao.png"));
+    const QString broken = folder.filePath(QStringLiteral("revisao-inconsistencias.png"));
+    const QString report = folder.filePath(QStringLiteral("inconsistencias.pdf"));
+    const QString clean = QStringLiteral(ZEPRA_FIXTURES_DIR "/import/cnab240-bb.ret");
+    // The Bradesco file for the BB account: another bank, another account.
+    const QString wrong = QStringLiteral(ZEPRA_FIXTURES_DIR "/import/cnab240-bradesco.ret");
+    runHost({QStringLiteral("--import-screenshot"), dialog, QStringLiteral("--review-screenshot"), review,
+             QStringLiteral("--account"), QStringLiteral("1"), QStringLiteral("--import-file"), clean});
+    runHost({QStringLiteral("--review-screenshot"), broken, QStringLiteral("--inconsistency-pdf"), report,
+             QStringLiteral("--account"), QStringLiteral("1"), QStringLiteral("--import-file"), wrong});
+    const QImage first(dialog), second(review), third(broken);
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(second.isNull());
+    ASSERT_FALSE(third.isNull());
+    EXPECT_NE(first.size(), second.size()) << "the dialog and the review are different windows";
+    EXPECT_NE(second, third) << "each file shows its own entries";
+    const QString content = pdfText(report);
+    EXPECT_TRUE(content.contains(QString::fromUtf8("Relatório de Inconsistências"))) << content.toStdString();
+    EXPECT_TRUE(content.contains(QString::fromUtf8("Número de inconsistências encontradas:")));
+
+    // Pictures record nothing.
+    EXPECT_EQ(statementCount(), 9);
 }
 
 TEST_F(HostProgramTest, ListingPdfPrintsTheBrowseOfTheSessionCompany)

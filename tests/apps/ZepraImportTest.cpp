@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -287,6 +288,34 @@ TEST_F(ZepraImportTest, OfxFilesGoThroughTheSameEngine)
     EXPECT_EQ(run.entries().size(), 1);
     EXPECT_EQ(run.totals(), "1|0.00|239.55");
     EXPECT_TRUE(run.inconsistencies().contains("Conta|Conta Corrente não configurada no Sistema!"));
+    EXPECT_TRUE(run.statements().isEmpty());
+}
+
+TEST_F(ZepraImportTest, AFailureWhileRecordingShowsTheServersTextAndKeepsTheEnginesApart)
+{
+    // No commitment takes postings: the first item fails the recording.
+    zepra::db::Query deactivate(database);
+    deactivate.setSql(QStringLiteral("UPDATE zepra_ger.empenho SET ativo = 0"));
+    deactivate.execSql();
+
+    const Output run = import({"--account", "1", "--layout", "febraban", "--record", fixture("import/cnab240-bb.ret")});
+
+    EXPECT_EQ(run.status, 2);
+    QJsonObject failure;
+    for (const QJsonValue &m : run.json.value("messages").toArray())
+        if (m.toObject().value("text").toString().startsWith("Processo Cancelado!\n"))
+            failure = m.toObject();
+    const QString text = failure.value("text").toString();
+    EXPECT_TRUE(text.contains("não contabilizado")) << text.toStdString();
+    EXPECT_FALSE(text.contains("ERROR")) << text.toStdString();
+    EXPECT_FALSE(text.contains("CONTEXT")) << text.toStdString();
+    // The server's report, when it says more than the user reads, is kept
+    // apart under detail.
+    if (TestDatabase::usesPostgres()) {
+        EXPECT_TRUE(failure.value("detail").toString().contains("ERROR")) << text.toStdString();
+    }
+    // Nothing of the engine or its driver reaches standard error.
+    EXPECT_EQ(run.errors, QString());
     EXPECT_TRUE(run.statements().isEmpty());
 }
 

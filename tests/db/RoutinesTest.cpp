@@ -115,7 +115,12 @@ protected:
 
     void addEntry(int id, int statement, const QVariant &empenho, const QString &documento = QStringLiteral("DOC"))
     {
-        session.exec(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item,"
+        addEntry(session, id, statement, empenho, documento);
+    }
+
+    static void addEntry(Session &on, int id, int statement, const QVariant &empenho, const QString &documento)
+    {
+        on.exec(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item,"
                                     " id_extrato_bancario, documento, valor, codigo_especie_movimento, codigo_empenho)"
                                     " VALUES (:id, :extrato, :documento, 15.5, 'DEP', :empenho)"),
                      {{QStringLiteral("id"), double(id)},
@@ -287,12 +292,19 @@ TEST_F(RoutinesTest, MensagemErroExplainsConstraintFailures)
     };
     const Case cases[] = {
         {"unique",
+         QStringLiteral("INSERT INTO zepra_fin.agencia (sequencial_agencia, codigo_banco, codigo_agencia, nome)"
+                        " VALUES (9001, 901, 2, 'Outra')"),
+         QStringLiteral("Registro já existe.\n"
+                        "Já existe um registro em \"Agência\" com o mesmo valor em \"sequencial agência\".\n"
+                        "Altere esses dados ou consulte o registro já cadastrado.")},
+        // The server names the day and the account; the embedded engine neither.
+        {"statement of the account and day",
          QStringLiteral("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
                         " data_movimento, situacao) VALUES (9299, 9101, '2026-12-01', 'A')"),
-         QStringLiteral("Registro já existe.\n"
-                        "Já existe um registro em \"Extrato bancário\" com os mesmos valores em"
-                        " \"sequencial conta corrente\" e \"data movimento\".\n"
-                        "Altere esses dados ou consulte o registro já cadastrado.")},
+         QStringLiteral("Já existe um Extrato Importado para %1 nesta mesma Conta Corrente%2! É necessário excluí-lo\n"
+                        "para conseguir importa-lo novamete! Por favor, verifique!")
+             .arg(pg ? QStringLiteral("a data 01/12/2026") : QStringLiteral("esta data"),
+                  pg ? QStringLiteral(" (555)") : QString())},
         {"referenced row missing",
          QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
                         " valor) VALUES (92999, 8888, 1)"),
@@ -385,6 +397,55 @@ TEST_F(RoutinesTest, EntryWithDeactivatedCommitmentFailsWithCtbOnline)
               4);
 }
 
+TEST_F(RoutinesTest, ManyEntriesInOneStatementFailOnTheFirstThatCannotBePosted)
+{
+    addStatementFixture();
+    session.exec(QStringLiteral("INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo) VALUES (9303, 'Baixado', 0)"));
+    const QString grava = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.grava_inconsistencia");
+    const QString zera = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.zera_inconsistencia");
+    // Written in the order of their keys: an active one, then the two that
+    // cannot be posted; the first of those two is the one reported.
+    const struct {
+        const char *kind;
+        QString statement;
+        QString failing;
+    } cases[] = {
+        {"insert of several rows",
+         QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
+                        " documento, valor, codigo_especie_movimento, codigo_empenho)"
+                        " SELECT 92020 + n, 9201, 'L' || n, 1, 'DEP', CASE n WHEN 1 THEN 9301 WHEN 2 THEN 9303 ELSE 9302 END"
+                        "   FROM (SELECT 1 AS n UNION ALL SELECT 2 UNION ALL SELECT 3) x ORDER BY n"),
+         QStringLiteral("92022")},
+        {"update of several rows",
+         QStringLiteral("UPDATE zepra_fin.extrato_bancario_item"
+                        "   SET codigo_empenho = CASE id_extrato_bancario_item WHEN 92011 THEN 9303 ELSE 9302 END"
+                        " WHERE id_extrato_bancario_item IN (92011, 92012)"),
+         QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        session.call(zera);
+        session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
+        session.database().startTransaction();
+        const std::optional<QString> raw = session.errorOf([&] { session.exec(c.statement); });
+        session.database().rollback();
+        ASSERT_TRUE(raw && raw->contains(QLatin1String("CTB_ONLINE"))) << raw.value_or(QString()).toStdString();
+        session.call(grava);
+        // One inconsistency: the statement stops at the first entry.
+        Query written(session.database());
+        written.setSql(QStringLiteral("SELECT chave, descricao_erro FROM zepra_fis.inconsistencia_contabilizacao"));
+        written.open();
+        ASSERT_EQ(written.recordCount(), 1);
+        if (!c.failing.isEmpty())
+            EXPECT_EQ(written.fieldByName(QStringLiteral("chave")).asString(), c.failing);
+        EXPECT_TRUE(raw->contains(written.fieldByName(QStringLiteral("chave")).asString()));
+        written.close();
+    }
+    EXPECT_EQ(session.count(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item"
+                                           " WHERE id_extrato_bancario_item > 92020")),
+              0);
+}
+
 TEST_F(RoutinesTest, InconsistenciesSurviveTheRollbackUntilCleared)
 {
     addStatementFixture();
@@ -427,6 +488,53 @@ TEST_F(RoutinesTest, InconsistenciesSurviveTheRollbackUntilCleared)
     session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
     session.call(grava);
     EXPECT_EQ(session.count(rows), 0);
+}
+
+TEST_F(RoutinesTest, EachSessionRecordsListsAndClearsOnlyItsOwnInconsistencies)
+{
+    addStatementFixture();
+    const QString grava = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.grava_inconsistencia");
+    const QString zera = QStringLiteral("zepra_fis.pkg_inconsistencia_contabil.zera_inconsistencia");
+    const QString documents = QStringLiteral("SELECT documento FROM zepra_fis.inconsistencia_contabilizacao"
+                                             " ORDER BY documento");
+    auto listed = [&documents](Session &on) {
+        QStringList list;
+        Query query(on.database());
+        query.setSql(documents);
+        query.open();
+        for (; !query.eof(); query.next())
+            list << query.field(0).asString();
+        return list;
+    };
+    // Each session fails an entry of its own and records it, twice for the
+    // first one so that equal rows are in play too.
+    Session other(testDb.openAnotherConnection());
+    const struct {
+        Session *on;
+        int id;
+        const char *documento;
+    } failures[] = {{&session, 92013, "NF A"}, {&other, 92014, "NF B"}};
+    for (const auto &f : failures) {
+        f.on->database().startTransaction();
+        const std::optional<QString> raw =
+            f.on->errorOf([&] { addEntry(*f.on, f.id, 9201, 9302.0, QString::fromLatin1(f.documento)); });
+        f.on->database().rollback();
+        ASSERT_TRUE(raw && raw->contains(QLatin1String("CTB_ONLINE")));
+        f.on->call(grava);
+    }
+    session.call(grava);
+
+    EXPECT_EQ(listed(session), (QStringList{"NF A", "NF A"}));
+    EXPECT_EQ(listed(other), QStringList{"NF B"});
+
+    // The first session's clearing, as the error form runs it, leaves the
+    // other's list whole.
+    session.call(zera);
+    session.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao"));
+    EXPECT_EQ(listed(session), QStringList());
+    EXPECT_EQ(listed(other), QStringList{"NF B"});
+    other.exec(QStringLiteral("DELETE FROM zepra_fis.inconsistencia_contabilizacao WHERE documento = 'NF B'"));
+    EXPECT_EQ(listed(other), QStringList());
 }
 
 // ---------------------------------------------------------------------------

@@ -21,6 +21,7 @@ protected:
         StagingTables staging(database);
         for (const StagingRow &row : rows)
             staging.insert(row);
+        staging.flush();
     }
 
     void addMapping(int id, int bank, const QString &text, int form, const char *credit, const char *debit,

@@ -186,9 +186,13 @@ TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
         ASSERT_EQ(result.messages.size(), 1);
         EXPECT_TRUE(result.messages[0].text.startsWith("Processo Cancelado!\n")) << result.messages[0].text.toStdString();
         EXPECT_GT(result.messages[0].text.size(), QStringLiteral("Processo Cancelado!\n").size() + 5);
-        // The server's words for the refusal, not the engine's.
-        for (const char *raw : {"constraint", "value too long", "ck_"})
-            EXPECT_FALSE(result.messages[0].text.contains(QLatin1String(raw))) << result.messages[0].text.toStdString();
+        if (c.longDocument) {
+            // The user reads the translation; the engine's text is kept apart.
+            EXPECT_TRUE(result.messages[0].text.startsWith("Processo Cancelado!\nTexto maior que o permitido.\n"))
+                << result.messages[0].text.toStdString();
+            EXPECT_FALSE(result.messages[0].detail.isEmpty());
+            EXPECT_FALSE(result.messages[0].text.contains(result.messages[0].detail));
+        }
         EXPECT_TRUE(result.statements.empty());
         EXPECT_FALSE(database.inTransaction());
         EXPECT_EQ(count("zepra_fin.extrato_bancario"), statements);

@@ -30,7 +30,9 @@ protected:
     void stageCommitted(const StagingRow &row)
     {
         database.startTransaction();
-        StagingTables(database).insert(row);
+        StagingTables staging(database);
+        staging.insert(row);
+        staging.flush();
         database.commit();
     }
 };
@@ -57,7 +59,8 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         EXPECT_FALSE(result.closesDialog());
         EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(kNoData)});
         EXPECT_EQ(format.noDataAskedWith, c.staged);
-        EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), c.staged);
+        // The run is over: what it staged is gone.
+        EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
         EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
     }
 }
@@ -166,9 +169,9 @@ TEST_F(ImportRunTest, AFormatThatRefusesReconciledDaysCancelsTheRun)
                   "Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 03/11/2026 "
                   "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
     EXPECT_FALSE(database.inTransaction());
-    // What the format and the error rows committed stays.
-    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 2);
-    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 2);
+    // The cancelled run leaves nothing behind, committed rows included.
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
 }
 
 TEST_F(ImportRunTest, OnlyTheLastStagedDayIsCheckedForAnExistingStatement)
@@ -285,6 +288,10 @@ TEST(ImportRunContextTest, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)
         context.maxFileBytes = c.limit;
         const std::optional<ImportMessage> message = context.checkBeforeRun();
         EXPECT_EQ(message.has_value(), c.refused) << c.limit;
+        // Reading applies the same limit.
+        EXPECT_EQ(context.readFile(), message) << c.limit;
+        EXPECT_EQ(context.fileRead, !c.refused) << c.limit;
+        EXPECT_EQ(context.fileBytes.size(), c.refused ? 0 : 3 * 1024 * 1024 + 512 * 1024) << c.limit;
         if (message && c.limit == 1024 * 1024)
             EXPECT_EQ(*message, ImportMessage::error(QStringLiteral(
                                     "O arquivo tem 3,5 MB, mais que o limite de 1,0 MB para importação. Verifique se "

@@ -417,7 +417,8 @@ TEST_F(OfxImportTest, NoDataCases)
     const ImportRunResult dropped = importFile(writeOfx("001", "12345-6", {{"CREDIT", "20261201", "10.00", "1", "Estorno"}}));
     EXPECT_EQ(dropped.outcome, ImportRunResult::Outcome::Stopped);
     EXPECT_EQ(dropped.messages, QList<ImportMessage>{ImportMessage::error(QStringLiteral("Estrutura do Arquivo inválida! "))});
-    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 1);
+    // The stopped run leaves nothing staged.
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
 }
 
 TEST_F(OfxImportTest, FilesTheImportCannotReadStopWithTheirMessage)

@@ -87,7 +87,9 @@ protected:
     void stageCommitted(const StagingRow &row)
     {
         database.startTransaction();
-        StagingTables(database).insert(row);
+        StagingTables staging(database);
+        staging.insert(row);
+        staging.flush();
         database.commit();
     }
 

@@ -24,6 +24,7 @@ TEST_F(StagingTablesTest, AnInsertStoresTheRowEmptyTextsAsNull)
     row.totalCredito = Money();
     staging.insert(row);
     staging.insert(bbRow(QDate(2026, 12, 2), "C", 1, "DEPOSITO", QStringLiteral("77")));
+    staging.flush();
     EXPECT_EQ(staging.insertedCount(), 2);
 
     std::vector<QVariantList> rows;
@@ -59,10 +60,37 @@ TEST_F(StagingTablesTest, AnInsertStoresTheRowEmptyTextsAsNull)
     EXPECT_FALSE(StagingTables(database).insertSql().contains("/*"));
 }
 
+TEST_F(StagingTablesTest, TextsArriveAsGivenWhateverCharactersTheyHold)
+{
+    const QStringList texts = {QStringLiteral("TAB\tNO MEIO"), QStringLiteral("BARRA \\ INVERTIDA \\N"),
+                               QStringLiteral("DUAS\nLINHAS"), QStringLiteral("RETORNO\rDE CARRO"),
+                               QStringLiteral("AÇÃO 'ASPAS' \"DUPLAS\" ½")};
+    StagingTables staging(database);
+    for (int i = 0; i < texts.size(); ++i)
+        staging.insert(bbRow(QDate(2026, 12, 1 + i), "C", 1.25 + i, texts.at(i), texts.at(i).left(10)));
+    staging.flush();
+
+    QStringList historicos, documentos;
+    QList<double> valores;
+    db::forEachRow(database,
+                   "SELECT historico, numero_documento, valor FROM zepra_fin.temp_extrato_bancario"
+                   " ORDER BY data_lancamento",
+                   {}, [&](const QSqlQuery &q) {
+                       historicos << q.value(0).toString();
+                       documentos << q.value(1).toString();
+                       valores << q.value(2).toDouble();
+                   });
+    EXPECT_EQ(historicos, texts);
+    for (int i = 0; i < texts.size() && i < documentos.size(); ++i)
+        EXPECT_EQ(documentos.at(i), texts.at(i).left(10));
+    EXPECT_EQ(valores, (QList<double>{1.25, 2.25, 3.25, 4.25, 5.25}));
+}
+
 TEST_F(StagingTablesTest, ClearingEmptiesBothTables)
 {
     StagingTables staging(database);
     staging.insert(bbRow(QDate(2026, 12, 1), "C", 1, "DEPOSITO"));
+    staging.flush();
     ErrorRows(database).InsereErro("erro", "solucao", "H", QDate(2026, 12, 1), QStringLiteral("1"));
     staging.clear();
     EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
@@ -102,6 +130,7 @@ TEST_F(StagingTablesTest, DatasExtratoCountsTheDistinctDaysAndGivesTheLast)
     EXPECT_FALSE(staging.DatasExtrato().last.isValid());
     for (const QDate &day : {QDate(2026, 12, 3), QDate(2026, 11, 30), QDate(2026, 12, 3), QDate(2026, 12, 1)})
         staging.insert(bbRow(day, "C", 1, "DEPOSITO"));
+    staging.flush();
     EXPECT_EQ(staging.stagedDays(), (QList<QDate>{QDate(2026, 11, 30), QDate(2026, 12, 1), QDate(2026, 12, 3)}));
     EXPECT_EQ(staging.DatasExtrato().count, 3);
     EXPECT_EQ(staging.DatasExtrato().last, QDate(2026, 12, 3));

@@ -7,7 +7,9 @@
 #include "src/import/ui/TF_ExtratoBancarioImportacaoExtrato.h"
 #include "src/import/ui/TF_ExtratoBancarioImportar.h"
 #include "src/library/ImportacaoExtrato.h"
+#include "src/platform/i18n/LanguageDispatcher.h"
 #include "src/platform/report/ReportDevices.h"
+#include <QGroupBox>
 #include "src/platform/ui/ScriptedDialogs.h"
 
 #include <QDir>
@@ -340,6 +342,44 @@ TEST_F(ImportFlowTest, LeavingWithoutRecordingAsksThenRollsEverythingBack)
     staged.setSql("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario");
     staged.open();
     EXPECT_EQ(staged.field(0).asFloat(), 0);
+}
+
+TEST_F(ImportFlowTest, CaptionsFollowTheLanguage)
+{
+    i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
+    const struct {
+        int language;
+        const char *dialog, *layouts, *review, *grava, *historico;
+    } cases[] = {
+        {i18n::LanguageDispatcher::Spanish, "Indique el archivo del extracto a importar...", "Formato del Archivo",
+         "Importación de Extracto", "&Graba", "Histórico"},
+        {i18n::LanguageDispatcher::English, "Choose the statement file to import...", "File Layout", "Statement Import",
+         "&Save", "Description"},
+        {i18n::LanguageDispatcher::Portuguese, "Informe o arquivo do extrato a ser importado...", "Layout do Arquivo",
+         "Importação de Extrato", "&Grava", "Histórico"},
+    };
+    screen->escolheConta(1, {2026, 12, 1}, {2026, 12, 31});
+    onDialog = [&](TF_ExtratoBancarioImportar &dialog) {
+        dialog.edArquivo->setText(fixture("cnab240-bb.ret"));
+        dialog.setMostraRevisao([&](TF_ExtratoBancarioImportacaoExtrato &review) {
+            review.show();
+            for (const auto &c : cases) {
+                SCOPED_TRACE(c.language);
+                dispatcher.setActiveLanguage(c.language);
+                EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.dialog));
+                EXPECT_EQ(dialog.RadioGroup1->title(), QString::fromUtf8(c.layouts));
+                EXPECT_EQ(review.windowTitle(), QString::fromUtf8(c.review));
+                EXPECT_EQ(review.B_Grava->text(), QString::fromUtf8(c.grava));
+                EXPECT_EQ(review.cxGrid_Inconsistencia->horizontalHeaderItem(0)->text(), QString::fromUtf8(c.historico));
+            }
+            dialogs.queueAnswer(ui::Dialogs::Yes);
+            review.B_Sair->click();
+        });
+        dialog.SpeedButton2->click();
+    };
+    screen->B_Importar->click();
+    EXPECT_FALSE(database.inTransaction()); // left by Sair, rolled back
+    EXPECT_EQ(seen(dialogs), QStringList{"confirmation: Deseja realmente sair sem gravar o extrato importado?"});
 }
 
 } // namespace

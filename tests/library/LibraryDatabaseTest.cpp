@@ -252,6 +252,16 @@ TEST_F(Library, DBSyncFailuresLeaveTheDatabaseClosed)
     }
     QSqlDatabase::removeDatabase(noSchema);
 
+    if (TestDatabase::usesPostgres()) {
+        // A host session with backslash escapes is refused.
+        QSqlQuery set(QSqlDatabase::database(c));
+        ASSERT_TRUE(set.exec("SET standard_conforming_strings = off"));
+        const std::string error = errorOf([&] { lib().DBSync(c.toUtf8().constData()); });
+        EXPECT_NE(error.find("standard_conforming_strings"), std::string::npos) << error;
+        EXPECT_FALSE(lib().property("databaseAttached").toBool());
+        ASSERT_TRUE(set.exec("SET standard_conforming_strings = on"));
+    }
+
     // The host can try again.
     lib().DBSync(c.toUtf8().constData());
     EXPECT_TRUE(lib().property("databaseAttached").toBool());

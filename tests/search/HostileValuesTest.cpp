@@ -16,6 +16,8 @@
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <memory>
 
 using namespace zepra;
 
@@ -80,6 +82,11 @@ TEST_F(HostileValues, SessionReadsBackslashesAsPlainCharacters)
     EXPECT_EQ(show.value(0).toString(), QStringLiteral("\\"));
     if (!TestDatabase::usesPostgres())
         return;
+    // A session that does not ask for it starts with escapes on.
+    const QByteArray conninfo = testDb.settings().location.toUtf8();
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> plain(PQconnectdb(conninfo.constData()), &PQfinish);
+    ASSERT_EQ(PQstatus(plain.get()), CONNECTION_OK) << PQerrorMessage(plain.get());
+    EXPECT_STREQ(PQparameterStatus(plain.get(), "standard_conforming_strings"), "off");
     // Turned off afterwards, the check refuses the session.
     ASSERT_TRUE(show.exec(QStringLiteral("SET standard_conforming_strings = off")));
     EXPECT_THROW(db::requireStandardConformingStrings(database.connection()), db::DbError);

@@ -75,11 +75,16 @@ void ExtratoBancarioImportacaoExtrato::editaHistorico(int linha, const QString &
     m_pendentes.insert(linha, texto);
 }
 
-std::optional<ImportMessage> ExtratoBancarioImportacaoExtrato::btnAlterarClick()
+std::optional<ImportMessage> ExtratoBancarioImportacaoExtrato::btnAlterarClick(ImportProgress *progress)
 {
     QList<HistoryEdit> edits;
     for (auto it = m_pendentes.constBegin(); it != m_pendentes.constEnd(); ++it)
         edits.append(historyEditOf(m_lidos.at(size_t(it.key())), it.value()));
+    m_review.setProgress(progress);
+    struct Solta {
+        ImportReview &review;
+        ~Solta() { review.setProgress(nullptr); }
+    } solta{m_review};
     m_review.applyHistoryEdits(edits);
     m_pendentes.clear();
     m_totais = m_review.totals();

@@ -83,7 +83,9 @@ public:
     // btnAlterarClick: every pending correction in one commit, the
     // validation again and HabilitaBotao. The validation's "Processo
     // Cancelado!" warning comes back to be shown.
-    std::optional<ImportMessage> btnAlterarClick();
+    // progress: told how far the validation got; it cannot stop it (the
+    // correction is committed by then).
+    std::optional<ImportMessage> btnAlterarClick(ImportProgress *progress = nullptr);
 
     // Q_Total.
     const ReviewTotals &totais() const { return m_totais; }

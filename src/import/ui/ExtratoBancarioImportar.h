@@ -80,8 +80,9 @@ public:
     ImportRunContext context() const;
 
     // SpeedButton2Click: the date order, a file named, the file there, then
-    // the reader of the layout and the account's bank. A failure inside the
-    // run rolls back what it wrote and goes on to the caller.
+    // the reader of the layout and the account's bank. A run the progress
+    // stopped is rolled back and says so; any other failure inside the run
+    // rolls back what it wrote and goes on to the caller.
     ImportOkResult SpeedButton2Click(ImportProgress *progress = nullptr);
 
 private:

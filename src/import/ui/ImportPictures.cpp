@@ -3,6 +3,7 @@
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
 #include "TF_ExtratoBancarioImportar.h"
 
+#include "src/platform/report/ReportDevices.h"
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 
@@ -49,7 +50,8 @@ QImage windowPicture(QWidget &window)
     return image;
 }
 
-QString retrataImportacao(TF_ExtratoBancarioImportar &dialog, const QString &dialogPng, const QString &reviewPng)
+QString retrataImportacao(TF_ExtratoBancarioImportar &dialog, const QString &dialogPng, const QString &reviewPng,
+                          const QString &reportPdf)
 {
     // The messages a run shows become the answer instead of boxes nobody
     // could close.
@@ -59,7 +61,7 @@ QString retrataImportacao(TF_ExtratoBancarioImportar &dialog, const QString &dia
     QString failure;
     if (!dialogPng.isEmpty())
         failure = save(dialog, dialogPng);
-    if (!failure.isEmpty() || reviewPng.isEmpty()) {
+    if (!failure.isEmpty() || (reviewPng.isEmpty() && reportPdf.isEmpty())) {
         dialog.reject();
         return failure;
     }
@@ -67,7 +69,20 @@ QString retrataImportacao(TF_ExtratoBancarioImportar &dialog, const QString &dia
     dialog.setMostraRevisao([&](TF_ExtratoBancarioImportacaoExtrato &review) {
         reviewed = true;
         review.show();
-        failure = save(review, reviewPng);
+        if (!reviewPng.isEmpty())
+            failure = save(review, reviewPng);
+        if (failure.isEmpty() && !reportPdf.isEmpty()) {
+            bool printed = false;
+            review.setMostraRelatorio([&](report::ReportLayout &layout) {
+                QString error;
+                printed = report::renderToPdf(layout, reportPdf, &error);
+                if (!printed)
+                    failure = error;
+            });
+            review.B_Inconsistencia->click();
+            if (!printed && failure.isEmpty())
+                failure = ExtratoBancarioImportacaoExtrato::semInconsistencias().text;
+        }
         review.logica().sair();
     });
     dialog.SpeedButton2->click();

@@ -7,8 +7,8 @@
 
 namespace zepra::import {
 
-ImportProgressWindow::ImportProgressWindow(QWidget *parent, QString title)
-    : m_parent(parent), m_title(std::move(title))
+ImportProgressWindow::ImportProgressWindow(QWidget *parent, QString title, Stop stop)
+    : m_parent(parent), m_title(std::move(title)), m_stop(stop)
 {
 }
 
@@ -28,7 +28,10 @@ bool ImportProgressWindow::advance(Step step, qint64 done, qint64 total)
         m_dialog = new QProgressDialog(m_parent);
         m_dialog->setObjectName(QStringLiteral("ImportProgressWindow"));
         m_dialog->setWindowTitle(m_title);
-        m_dialog->setCancelButtonText(QStringLiteral("&Cancelar"));
+        if (m_stop == Stop::Allowed)
+            m_dialog->setCancelButtonText(QStringLiteral("&Cancelar"));
+        else
+            m_dialog->setCancelButton(nullptr);
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);
@@ -49,7 +52,7 @@ bool ImportProgressWindow::advance(Step step, qint64 done, qint64 total)
     if (!m_dialog->isVisible() && m_clock.elapsed() >= kShowAfterMs)
         m_dialog->show();
     QCoreApplication::processEvents();
-    return !m_dialog->wasCanceled();
+    return m_stop == Stop::NotOffered || !m_dialog->wasCanceled();
 }
 
 } // namespace zepra::import

@@ -17,7 +17,10 @@ namespace zepra::import {
 // process its events, so it keeps painting on the longest file.
 class ImportProgressWindow final : public ImportProgress {
 public:
-    explicit ImportProgressWindow(QWidget *parent, QString title);
+    // Stopping is offered only where the work can be undone as a whole.
+    enum class Stop { Allowed, NotOffered };
+
+    ImportProgressWindow(QWidget *parent, QString title, Stop stop = Stop::Allowed);
     ~ImportProgressWindow() override;
     ImportProgressWindow(const ImportProgressWindow &) = delete;
     ImportProgressWindow &operator=(const ImportProgressWindow &) = delete;
@@ -30,6 +33,7 @@ public:
 private:
     QWidget *m_parent;
     QString m_title;
+    Stop m_stop;
     QPointer<QProgressDialog> m_dialog;
     QElapsedTimer m_clock;
     // Short steps come and go without a window.

@@ -322,7 +322,11 @@ void TF_ExtratoBancarioImportacaoExtrato::TabControl_DataChange()
 void TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick()
 {
     fechaEdicao();
-    const std::optional<ImportMessage> parada = m_logica->btnAlterarClick();
+    std::optional<ImportMessage> parada;
+    {
+        ImportProgressWindow progress(this, windowTitle(), ImportProgressWindow::Stop::NotOffered);
+        parada = m_logica->btnAlterarClick(&progress);
+    }
     mostraEstado();
     if (parada)
         showImportMessage(*parada, this);

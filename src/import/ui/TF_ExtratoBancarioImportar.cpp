@@ -170,7 +170,6 @@ void TF_ExtratoBancarioImportar::leControles()
 
 void TF_ExtratoBancarioImportar::mostraControles()
 {
-    m_mostrando = true;
     edArquivo->setText(m_logica->edArquivo);
     layoutItem(int(m_logica->layout))->setChecked(true);
     opcaoItem(int(m_logica->option))->setChecked(true);
@@ -179,7 +178,6 @@ void TF_ExtratoBancarioImportar::mostraControles()
     edtDataInicial->setEnabled(m_logica->datesEnabled());
     edtDataFinal->setEnabled(m_logica->datesEnabled());
     B_LayoutTXT->setVisible(m_logica->layoutTxtVisible());
-    m_mostrando = false;
 }
 
 void TF_ExtratoBancarioImportar::FormShow()
@@ -263,13 +261,6 @@ void TF_ExtratoBancarioImportar::Tela_ImportacaoExtrato(ImportRunResult &&run)
     review.reset();
     if (gravou)
         accept();
-}
-
-void TF_ExtratoBancarioImportar::done(int result)
-{
-    TFilter5::done(result);
-    if (m_aoFechar)
-        m_aoFechar();
 }
 
 } // namespace zepra::import

@@ -40,8 +40,6 @@ public:
     RB_Inconsistencias &inconsistencias() { return *m_inconsistencias; }
 
     void setMostraRevisao(MostraRevisao mostra) { m_mostraRevisao = std::move(mostra); }
-    // Runs once whenever the dialog closes, by any path (the list reloads).
-    void setAoFechar(std::function<void()> aoFechar) { m_aoFechar = std::move(aoFechar); }
 
     // Creates the review screen over what the run handed over, with the
     // list screen's account in its header, shows it and releases it.
@@ -71,7 +69,6 @@ protected:
 
     void retranslateUi() override;
     void showEvent(QShowEvent *event) override;
-    void done(int result) override;
 
 private:
     void criaControles();
@@ -82,11 +79,9 @@ private:
     std::unique_ptr<ExtratoBancarioImportar> m_logica;
     std::unique_ptr<RB_Inconsistencias> m_inconsistencias;
     MostraRevisao m_mostraRevisao;
-    std::function<void()> m_aoFechar;
     QButtonGroup *m_layouts = nullptr;
     QButtonGroup *m_opcoes = nullptr;
     QLabel *m_labelA = nullptr;
-    bool m_mostrando = false;
 };
 
 } // namespace zepra::import

@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 #include "Dialect.h"
+#include "DriverMessages.h"
 #include "SqliteFunctions.h"
 
 #include <QDir>
@@ -139,6 +140,7 @@ QSqlDatabase openPostgres(const QString &connectionName, const ConnectionSetting
         QSqlDatabase::removeDatabase(connectionName);
         throw;
     }
+    quietServerMessages(postgresHandle(db));
     return db;
 }
 

@@ -5,6 +5,7 @@
 
 #include "src/host/DataBaseName.h"
 #include "src/import/ImportAccount.h"
+#include "src/import/ImportProgress.h"
 #include "src/import/ui/TF_ExtratoBancarioImportacaoExtrato.h"
 #include "src/import/ui/TF_ExtratoBancarioImportar.h"
 #include "src/platform/db/Database.h"
@@ -14,6 +15,8 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -243,6 +246,40 @@ TEST_F(ImportDialogTest, APeriodStagesOnlyItsDaysAndTheWholeFileIgnoresTheEdits)
     dialog->opcaoItem(0)->click();
     dialog->SpeedButton2->click();
     EXPECT_EQ(days, (QList<QDate>{{2026, 12, 1}, {2026, 12, 2}, {2026, 12, 3}}));
+}
+
+// Stops the run once it has staged some rows.
+class StopWhileStaging final : public import::ImportProgress {
+public:
+    bool advance(Step step, qint64 done, qint64) override { return !(step == Step::Staging && done >= 2); }
+};
+
+TEST_F(ImportDialogTest, StoppingTheRunRollsBackEverythingItWrote)
+{
+    // More rows than one step of the progress.
+    QTemporaryDir dir;
+    QFile in(fixture("txt-sicredi.txt"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    QByteArray many = lines.at(0) + '\n';
+    for (int i = 0; i < 3 * import::ImportProgress::kStep; ++i)
+        many += lines.at(1) + '\n';
+    many += lines.mid(5).join('\n');
+    const QString file = dir.filePath("muitos.txt");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(many);
+    out.close();
+
+    StopWhileStaging stop;
+    dialog->logica().edArquivo = file;
+    dialog->logica().layout = import::ImportLayout::TXT;
+    const import::ImportOkResult result = dialog->logica().SpeedButton2Click(&stop);
+    EXPECT_EQ(result.outcome, import::ImportOkResult::Outcome::Stopped);
+    ASSERT_TRUE(result.message);
+    EXPECT_EQ(result.message->text, "Importação interrompida pelo usuário.");
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(staged(), 0);
 }
 
 } // namespace
