@@ -184,6 +184,8 @@ RecordingResult ImportRecording::Grava()
         if (m_database.inTransaction())
             m_database.commit();
     } catch (const db::DbError &error) {
+        // Rolled back first: the server's text for the error is asked on a clean session.
+        DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
         const QString text = userText(m_database, error.message());
         result.messages.append(cancelledMessage(text, text == error.message() ? QString() : error.message()));

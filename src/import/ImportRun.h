@@ -56,7 +56,8 @@ struct ImportRunResult {
 // It runs on the database given (the host's shared connection). The file is
 // read once, by the context (unless the caller read it already). Database
 // failures are not caught: they leave as db::DbError, and every exit but the
-// hand-over rolls back what the run left open.
+// hand-over ends the run's transaction (rolled back; a run that classified
+// nothing commits its cleared and refilled staging tables).
 class ImportRun {
 public:
     ImportRun(db::Database &database, ImportRunContext context);

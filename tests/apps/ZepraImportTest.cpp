@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@ QString sample(const QString &path)
 
 struct Output {
     int status = -1;
+    QByteArray raw; // standard output as printed
     QJsonObject json;
     QString errors;
 
@@ -91,6 +93,7 @@ protected:
         run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
         run.errors = QString::fromUtf8(process.readAllStandardError());
         const QByteArray out = process.readAllStandardOutput();
+        run.raw = out;
         if (!out.isEmpty()) {
             QJsonParseError error;
             run.json = QJsonDocument::fromJson(out, &error).object();
@@ -212,6 +215,11 @@ TEST_F(ZepraImportTest, HistoryEditsAreAppliedInTurnAndValidatedAgain)
 
 TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
 {
+    // The generator's files state balances that do not reconcile: told, never a stop.
+    const QString kGeneratorBalances = QStringLiteral(
+        "information: Os saldos do arquivo não conferem (linha 12): saldo inicial 932.410,81 + créditos 11.323,07 "
+        "- débitos 16.336,22 = 927.397,66, mas o saldo final informado é 211.365,49. Os lançamentos podem ser "
+        "gravados; confira o extrato com o banco.");
     struct Case {
         const char *account;
         const char *layout;
@@ -222,7 +230,7 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         QStringList messages;
         QString someInconsistency;
     } cases[] = {
-        {"1", "febraban", "cnab240/marcodpt-conciliacao-bb.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-bb.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Histórico|Histórico Bancário não configurado no Sistema!"},
         {"6", "febraban", "cnab240/anteros-EXT_CNAB240_Itau.RET", 1, 15, "15|732993.22|520739.51", {},
          "Agência|Agência não configurada no Sistema!"},
@@ -230,14 +238,14 @@ TEST_F(ZepraImportTest, RealBankFilesGiveTheirInconsistenciesOrTheirMessage)
         {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Caixa.RET", 2, 0, "0|0.00|0.00",
          {"error: Estrutura do arquivo inválida!"}, {}},
         // Agencies and accounts that the demo registry does not hold.
-        {"5", "febraban", "cnab240/marcodpt-conciliacao-bradesco.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"5", "febraban", "cnab240/marcodpt-conciliacao-bradesco.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Agência|Agência não configurada no Sistema!"},
-        {"3", "febraban", "cnab240/marcodpt-conciliacao-santander.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"3", "febraban", "cnab240/marcodpt-conciliacao-santander.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Conta|Conta Corrente não configurada no Sistema!"},
-        {"1", "febraban", "cnab240/marcodpt-conciliacao-caixa.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"1", "febraban", "cnab240/marcodpt-conciliacao-caixa.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Histórico|Histórico Bancário não configurado no Sistema!"},
         // A blank account digit stays in the account text, as on the ERP's server.
-        {"6", "febraban", "cnab240/marcodpt-conciliacao-itau.txt", 1, 9, "9|16336.22|11323.07", {},
+        {"6", "febraban", "cnab240/marcodpt-conciliacao-itau.txt", 1, 9, "9|16336.22|11323.07", {kGeneratorBalances},
          "Conta|A Conta Corrente informada na tela é diferente da que está no arquivo (27267110- )!"},
         {"1", "febraban", "cnab240/anteros-EXT_CNAB240_Hsbc.RET", 1, 2, "2|5542.22|0.00", {},
          "Espécie de Movimento|Espécie de Movimento Inválida!"},
@@ -349,3 +357,99 @@ TEST_F(ZepraImportTest, APeriodKeepsItsDaysOnly)
 }
 
 } // namespace
+
+// Every real file and every fixture of ours for real-file faults, as a new
+// user would try them: an answer in JSON with the system's message, never a
+// program fault; accents as the bank meant them; amounts with two decimals;
+// the balances the file states, reconciling or not.
+TEST_F(ZepraImportTest, EveryRealFileGetsAnAnswerWithExactAmountsAndTheRightAccents)
+{
+    enum class Stated { None, Reconcile, DoNotReconcile };
+    struct Case {
+        const char *layout;
+        QString file;
+        const char *accented; // a text with accents the output must hold; empty for none
+        Stated balances;
+    } cases[] = {
+        {"ofx", sample("ofx/adelarcubs-extrato_itau.ofx"), "DA  NET SERVIÇOS 6833197", Stated::None},
+        {"ofx", sample("ofx/adelarcubs-extrato_santander.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/adelarcubs-extrato_caixa.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-bb-two-stmtrs.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-bb.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-selfclose.ofx"), "", Stated::None},
+        {"ofx", sample("ofx/asgrim-ofxdata-xml.ofx"), "", Stated::None},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Itau.RET"), "", Stated::Reconcile},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Caixa.RET"), "", Stated::None},
+        {"febraban", sample("cnab240/anteros-EXT_CNAB240_Hsbc.RET"), "", Stated::Reconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-bb.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-bradesco.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-caixa.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-itau.txt"), "", Stated::DoNotReconcile},
+        {"febraban", sample("cnab240/marcodpt-conciliacao-santander.txt"), "", Stated::DoNotReconcile},
+        {"ofx", fixture("import/real-files/ofx-utf8-sob-charset-1252.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-windows-1252.ofx"), "DOC CRÉDITO EM CONTA", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-acctid-cartao-mascarado.ofx"), "", Stated::None},
+        {"ofx", fixture("import/real-files/ofx-fitid-longo.ofx"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-somente-cr.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-ctrl-z.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-valor-grande.ret"), "", Stated::None},
+        {"febraban", fixture("import/real-files/cnab240-lote-concilia.ret"), "", Stated::Reconcile},
+        {"febraban", fixture("import/real-files/cnab240-lote-nao-concilia.ret"), "", Stated::DoNotReconcile},
+    };
+    // Windows-1252 bytes of UTF-8 text read as such: "Ã‡", "Ã‰", "Ã©", ...
+    const QRegularExpression garbled(QStringLiteral("Ã[\\x{0080}-\\x{00BF}\\x{0152}-\\x{0192}\\x{2013}-\\x{2122}]"));
+    const QRegularExpression amount(QStringLiteral("\"(valor|debito|credito|opening|closing|credits|debits)\": ([^,\\n]*)"));
+    const QRegularExpression twoDecimals(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        const Output run = import({"--account", "1", "--layout", c.layout, c.file});
+        EXPECT_GE(run.status, 0);
+        EXPECT_LE(run.status, 2) << run.errors.toStdString();
+        EXPECT_FALSE(run.json.isEmpty()) << run.errors.toStdString();
+        const QString text = QString::fromUtf8(run.raw);
+        EXPECT_FALSE(garbled.match(text).hasMatch()) << garbled.match(text).captured().toStdString();
+        if (*c.accented) {
+            EXPECT_TRUE(text.contains(QString::fromUtf8(c.accented)));
+        }
+        int amounts = 0;
+        for (auto it = amount.globalMatch(text); it.hasNext(); ++amounts) {
+            const QRegularExpressionMatch m = it.next();
+            EXPECT_TRUE(twoDecimals.match(m.captured(2)).hasMatch()) << m.captured(0).toStdString();
+        }
+        EXPECT_GE(amounts, 2) << "the totals, at least";
+        const QJsonObject balances = run.json.value("balances").toObject();
+        switch (c.balances) {
+        case Stated::None:
+            EXPECT_FALSE(run.json.contains("balances"));
+            break;
+        case Stated::Reconcile:
+        case Stated::DoNotReconcile: {
+            ASSERT_TRUE(run.json.contains("balances"));
+            const bool reconciles = c.balances == Stated::Reconcile;
+            EXPECT_EQ(balances.value("reconciles").toBool(!reconciles), reconciles);
+            const qint64 opening = qRound64(balances.value("opening").toDouble() * 100);
+            const qint64 credits = qRound64(balances.value("credits").toDouble() * 100);
+            const qint64 debits = qRound64(balances.value("debits").toDouble() * 100);
+            const qint64 closing = qRound64(balances.value("closing").toDouble() * 100);
+            EXPECT_EQ(opening + credits - debits == closing, reconciles);
+            EXPECT_EQ(run.messages().join("\n").contains("Os saldos do arquivo não conferem"), !reconciles);
+            break;
+        }
+        }
+    }
+}
+
+// What the database refuses reaches the user as the server's text for it,
+// as a stop (exit 2), never as the engine's raw text or a program fault.
+TEST_F(ZepraImportTest, ADatabaseRefusalIsToldInTheServersWordsAsAStop)
+{
+    const Output run = import({"--account", "1", "--layout", "febraban", "--history-edit", "01/12/2026", "",
+                               "TARIFA PACOTE", QString(300, QLatin1Char('X')), fixture("import/cnab240-bb.ret")});
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+    ASSERT_EQ(run.messages().size(), 1);
+    const QString message = run.messages().front();
+    EXPECT_TRUE(message.startsWith("error: ")) << message.toStdString();
+    EXPECT_TRUE(message.contains("255")) << message.toStdString();
+    for (const char *raw : {"constraint", "CHECK", "value too long", "ck_temp"})
+        EXPECT_FALSE(message.contains(QLatin1String(raw))) << message.toStdString();
+}

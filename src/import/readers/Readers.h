@@ -7,9 +7,13 @@
 //                        as tables of fields (CnabStatementLayout: CNAB 240
 //                        in three variants; TxtStatementLayout: 200 columns)
 //   StatementEntry       one entry of a fixed-width file
-//   TextDecoding         bytes to text and lines
+//   StatedBalances       the balances a file states, to reconcile
+//   Money                amounts in whole cents
+//   TextDecoding         bytes to text (UTF-8 or Windows-1252) and lines
 #include "CnabStatementLayout.h"
 #include "FixedWidthTokenizer.h"
+#include "Money.h"
+#include "StatedBalances.h"
 #include "StatementEntry.h"
 #include "TextDecoding.h"
 #include "TxtStatementLayout.h"

@@ -118,6 +118,55 @@ QByteArrayView fileContent(QByteArrayView bytes)
     return bytes.first(end);
 }
 
+namespace {
+
+// The line break is searched for with indexOf (vectorised in Qt) rather
+// than character by character, a statement file being tens of megabytes;
+// within a window that doubles, so that a file whose lines all end in the
+// other break character is not searched to its end for every line.
+template <typename View>
+qsizetype lineEnd(View text, qsizetype pos)
+{
+    for (qsizetype window = 512;; window *= 2) {
+        const qsizetype count = qMin(window, text.size() - pos);
+        const View part = text.sliced(pos, count);
+        const qsizetype lf = part.indexOf(u'\n');
+        const qsizetype cr = part.indexOf(u'\r');
+        if (lf >= 0 || cr >= 0)
+            return pos + (lf < 0 ? cr : cr < 0 ? lf : qMin(lf, cr));
+        if (pos + count == text.size())
+            return text.size();
+    }
+}
+
+template <typename View>
+bool nextLineOf(View text, qsizetype &pos, View &line)
+{
+    if (pos >= text.size())
+        return false;
+    const qsizetype end = lineEnd(text, pos);
+    line = text.sliced(pos, end - pos);
+    if (end == text.size())
+        pos = end;
+    else if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
+        pos = end + 2;
+    else
+        pos = end + 1;
+    return true;
+}
+
+} // namespace
+
+bool nextLine(QByteArrayView text, qsizetype &pos, QByteArrayView &line)
+{
+    return nextLineOf(text, pos, line);
+}
+
+bool nextLine(QStringView text, qsizetype &pos, QStringView &line)
+{
+    return nextLineOf(text, pos, line);
+}
+
 QList<QStringView> splitLines(QStringView text)
 {
     QList<QStringView> lines;

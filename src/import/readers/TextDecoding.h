@@ -40,23 +40,8 @@ QByteArrayView fileContent(QByteArrayView bytes);
 
 // The line that starts at `pos`, and `pos` moved past its end: CR LF, LF
 // and CR alone all end a line. False when `pos` is at the end.
-template <typename View>
-bool nextLine(View text, qsizetype &pos, View &line)
-{
-    if (pos >= text.size())
-        return false;
-    qsizetype end = pos;
-    while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
-        ++end;
-    line = text.sliced(pos, end - pos);
-    if (end == text.size())
-        pos = end;
-    else if (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n')
-        pos = end + 2;
-    else
-        pos = end + 1;
-    return true;
-}
+bool nextLine(QByteArrayView text, qsizetype &pos, QByteArrayView &line);
+bool nextLine(QStringView text, qsizetype &pos, QStringView &line);
 
 // Every line of a text, by nextLine. The views point into `text`, which
 // must outlive them.

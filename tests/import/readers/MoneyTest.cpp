@@ -35,16 +35,13 @@ TEST(Money, SumsWithoutTheDriftOfBinaryFractions)
 {
     // 0.10 + 0.20 is not 0.30 in doubles; a long sum of them drifts further.
     Money total;
-    double drifting = 0;
     for (int i = 0; i < 1000; ++i) {
         total += *Money::parse(u"0.10");
         total += *Money::parse(u"0.20");
-        drifting += 0.10;
-        drifting += 0.20;
     }
     EXPECT_EQ(total, Money::fromCents(30000));
-    EXPECT_NE(drifting, 300.0);
     EXPECT_EQ(total.toDouble(), 300.0);
+    EXPECT_EQ(total.toString(), "300.00");
 }
 
 TEST(Money, PrintsTwoDecimalsAndReadsBackFromTheDatabase)
