@@ -29,10 +29,12 @@ import::ImportAccount contaDaLista(statement::TF_ExtratoBancario &screen)
     return account;
 }
 
-statement::TF_ExtratoBancario::AbreImportacao abreImportacao(QString supportSite, MostraImportacao mostra)
+statement::TF_ExtratoBancario::AbreImportacao abreImportacao(LibrarySettings settings, MostraImportacao mostra)
 {
-    return [supportSite = std::move(supportSite), mostra = std::move(mostra)](statement::TF_ExtratoBancario &screen) {
-        import::TF_ExtratoBancarioImportar dialog(screen.lista().database(), contaDaLista(screen), supportSite, &screen);
+    return [settings = std::move(settings), mostra = std::move(mostra)](statement::TF_ExtratoBancario &screen) {
+        import::TF_ExtratoBancarioImportar dialog(screen.lista().database(), contaDaLista(screen), settings.supportSite,
+                                                  &screen);
+        dialog.logica().maxFileBytes = settings.maxImportFileBytes;
         if (mostra)
             mostra(dialog);
         else

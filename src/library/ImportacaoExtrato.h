@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LibrarySettings.h"
 #include "src/import/ImportAccount.h"
 #include "src/statement/TF_ExtratoBancario.h"
 
@@ -18,7 +19,8 @@ import::ImportAccount contaDaLista(statement::TF_ExtratoBancario &screen);
 using MostraImportacao = std::function<void(import::TF_ExtratoBancarioImportar &)>;
 
 // The list screen's import button: the import dialog over the screen's
-// database for its current account, released when it closes.
-statement::TF_ExtratoBancario::AbreImportacao abreImportacao(QString supportSite, MostraImportacao mostra = {});
+// database for its current account, under the deployment's settings (the
+// support site, the file size limit), released when it closes.
+statement::TF_ExtratoBancario::AbreImportacao abreImportacao(LibrarySettings settings, MostraImportacao mostra = {});
 
 } // namespace zepra::library

@@ -80,6 +80,20 @@ LibrarySettings LibrarySettings::read(const QString &path)
             if (entry.key.compare(QLatin1String("SITE"), Qt::CaseInsensitive) == 0 && !entry.value.isEmpty())
                 settings.supportSite = entry.value;
     }
+    if (const IniFile::Section *importSection = ini->section(QStringLiteral("Importacao"))) {
+        for (const IniFile::Entry &entry : importSection->entries) {
+            if (entry.key.compare(QLatin1String("TAMANHO MAXIMO MB"), Qt::CaseInsensitive) != 0)
+                continue;
+            bool ok = false;
+            const qint64 megabytes = entry.value.trimmed().toLongLong(&ok);
+            // Up to a terabyte: beyond that the product would not read it anyway.
+            if (!ok || megabytes < 1 || megabytes > 1024 * 1024)
+                fail(QStringLiteral("linha %1: TAMANHO MAXIMO MB deve ser um número inteiro de megabytes, de 1 a "
+                                    "1048576")
+                         .arg(entry.line));
+            settings.maxImportFileBytes = megabytes * 1024 * 1024;
+        }
+    }
     return settings;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "src/import/ImportFileLimit.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,10 @@ public:
     // dialog finds the TXT layout document.
     static QString defaultSupportSite();
     QString supportSite = defaultSupportSite();
+
+    // [Importacao] TAMANHO MAXIMO MB: the largest statement file the import
+    // dialog reads, in whole megabytes.
+    qint64 maxImportFileBytes = import::kDefaultMaxImportFileBytes;
 
     // params with each setting replacing the line of the same name
     // (compared without letter case) or, when there is none, appended.

@@ -97,7 +97,7 @@ SharedObjects::SharedObjects(const QString &settingsPath, QObject *parent) : QOb
     webservices::WebServiceSettings::instance().setSettingsFile(settingsPath);
     webservices::registerAllWebServices();
     try {
-        m_supportSite = LibrarySettings::read(settingsPath).supportSite;
+        m_settings = LibrarySettings::read(settingsPath);
     } catch (const std::exception &) {
         // The data module reports a broken settings file at DBSync.
     }
@@ -205,7 +205,7 @@ void SharedObjects::Ex_F_ExtratoBancario(bool modal)
             m_screens.removeAt(i);
 
     auto *screen = new statement::TF_ExtratoBancario(*DataModule_Library->Database1, *F_PesquisaGlobal5);
-    screen->setAbreImportacao(abreImportacao(m_supportSite));
+    screen->setAbreImportacao(abreImportacao(m_settings));
     m_screens.append(screen);
     F_ExtratoBancario = screen;
     try {
@@ -249,7 +249,7 @@ QString SharedObjects::pictureImport(int layout, const QString &file, const QStr
         return QStringLiteral("Layout inválido: %1.").arg(layout);
     QString failure;
     try {
-        abreImportacao(m_supportSite, [&](import::TF_ExtratoBancarioImportar &dialog) {
+        abreImportacao(m_settings, [&](import::TF_ExtratoBancarioImportar &dialog) {
             dialog.edArquivo->setText(file);
             dialog.layoutItem(layout)->setChecked(true);
             failure = import::retrataImportacao(dialog, dialogPng, reviewPng, reportPdf);

@@ -101,7 +101,7 @@ private:
     void ensureMainWindow();
 
     ExtratoBancarioLauncher m_launcher;
-    QString m_supportSite = LibrarySettings::defaultSupportSite();
+    LibrarySettings m_settings;
     qint64 m_localClockOffset = 0;
     QPointer<QWidget> m_mainWindow;
     QList<QPointer<zepra::statement::TF_ExtratoBancario>> m_screens;

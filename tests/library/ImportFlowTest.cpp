@@ -45,9 +45,18 @@ class ImportFlowTest : public StatementScreen {
 protected:
     using Review = std::function<void(TF_ExtratoBancarioImportacaoExtrato &)>;
 
-    ImportFlowTest()
+    ImportFlowTest() { abreCom(settingsOfTest()); }
+
+    static library::LibrarySettings settingsOfTest()
     {
-        screen->setAbreImportacao(library::abreImportacao(QStringLiteral("https://suporte.example"),
+        library::LibrarySettings settings;
+        settings.supportSite = QStringLiteral("https://suporte.example");
+        return settings;
+    }
+
+    void abreCom(library::LibrarySettings settings)
+    {
+        screen->setAbreImportacao(library::abreImportacao(std::move(settings),
                                                           [this](TF_ExtratoBancarioImportar &dialog) {
                                                               dialog.show();
                                                               if (onDialog)
@@ -318,6 +327,20 @@ TEST_F(ImportFlowTest, ADayThatHasAStatementBlocksTheRecording)
     EXPECT_EQ(seen(dialogs).value(0),
               "warning: Já existe um Extrato Importado para a data 04/11/2026 nesta mesma Conta Corrente! É necessário "
               "excluí-lo\npara conseguir importa-lo novamete! Por favor, verifique!");
+    EXPECT_EQ(statementsOf(1), 4);
+}
+
+TEST_F(ImportFlowTest, AFileOverTheSettingsLimitIsRefusedBeforeAnyDatabaseWork)
+{
+    library::LibrarySettings settings = settingsOfTest();
+    settings.maxImportFileBytes = 1000; // our BB file is larger
+    abreCom(settings);
+    importa(1, {2026, 12, 1}, {2026, 12, 31}, fixture("cnab240-bb.ret"), 0, {});
+    EXPECT_FALSE(reviewShown);
+    EXPECT_TRUE(dialogOpenAtEnd);
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_TRUE(dialogs.messages().front().text.contains("limite")) << dialogs.messages().front().text.toStdString();
+    EXPECT_FALSE(database.inTransaction());
     EXPECT_EQ(statementsOf(1), 4);
 }
 

@@ -234,6 +234,30 @@ TEST(LibrarySettings, TheSupportSiteComesFromItsSectionOrTheDefault)
     EXPECT_EQ(LibrarySettings::read(dir.filePath("absent.ini")).supportSite, LibrarySettings::defaultSupportSite());
 }
 
+TEST(LibrarySettings, TheImportFileLimitComesFromItsSectionInWholeMegabytes)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *text;
+        qint64 bytes; // -1: the file is refused
+    } cases[] = {
+        {"[Importacao]\nTAMANHO MAXIMO MB=10\n", 10LL * 1024 * 1024},
+        {"[importacao]\ntamanho maximo mb = 1024\n", 1024LL * 1024 * 1024},
+        {"[Suporte]\nTAMANHO MAXIMO MB=10\n", import::kDefaultMaxImportFileBytes},
+        {"[Importacao]\nTAMANHO MAXIMO MB=0\n", -1},
+        {"[Importacao]\nTAMANHO MAXIMO MB=dez\n", -1},
+        {"[Importacao]\nTAMANHO MAXIMO MB=2.5\n", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString path = writeFile(dir, "zepra_extrato.ini", c.text);
+        if (c.bytes < 0)
+            EXPECT_THROW(LibrarySettings::read(path), std::runtime_error);
+        else
+            EXPECT_EQ(LibrarySettings::read(path).maxImportFileBytes, c.bytes);
+    }
+}
+
 TEST(LibrarySettings, AbsentFileChangesNothing)
 {
     QTemporaryDir dir;

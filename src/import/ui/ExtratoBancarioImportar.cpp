@@ -76,6 +76,7 @@ ImportRunContext ExtratoBancarioImportar::context() const
     context.periodOption = option;
     context.initialDate = edtDataInicial;
     context.finalDate = edtDataFinal;
+    context.maxFileBytes = maxFileBytes;
     return context;
 }
 

@@ -61,6 +61,8 @@ public:
     PeriodOption option = PeriodOption::TodaMovimentacao;
     QDate edtDataInicial;
     QDate edtDataFinal;
+    // Larger files are refused before they are read (a deployment setting).
+    qint64 maxFileBytes = kDefaultMaxImportFileBytes;
 
     // FormShow: the period edits on today, the whole file.
     void FormShow(const QDate &today);
