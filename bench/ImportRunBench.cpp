@@ -378,7 +378,10 @@ void copyFloorInsert(const QString &connectionName, const std::vector<FloorRow> 
     (*database).commit();
 }
 
-void BM_CopyFloor(benchmark::State &state, Engine engine, FileLayout layout)
+using FloorInsert = void (*)(const QString &, const std::vector<FloorRow> &, const QByteArray &);
+
+// The file's rows stored by insert on a fresh database each iteration.
+void runFloor(benchmark::State &state, Engine engine, FileLayout layout, FloorInsert insert)
 {
     const GeneratedFile &file = fileOf(layout, kEntries);
     const std::vector<FloorRow> rows = floorRows(layout, file.bytes);
@@ -387,7 +390,7 @@ void BM_CopyFloor(benchmark::State &state, Engine engine, FileLayout layout)
         std::unique_ptr<TestDatabase> db = freshDatabase(engine);
         state.ResumeTiming();
         try {
-            copyFloorInsert(db->connectionName(), rows, file.bytes);
+            insert(db->connectionName(), rows, file.bytes);
         } catch (const std::exception &e) {
             state.SkipWithError(e.what());
             return;
@@ -399,25 +402,14 @@ void BM_CopyFloor(benchmark::State &state, Engine engine, FileLayout layout)
     state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
 }
 
+void BM_CopyFloor(benchmark::State &state, Engine engine, FileLayout layout)
+{
+    runFloor(state, engine, layout, copyFloorInsert);
+}
+
 void BM_Floor(benchmark::State &state, Engine engine, FileLayout layout)
 {
-    const GeneratedFile &file = fileOf(layout, kEntries);
-    const std::vector<FloorRow> rows = floorRows(layout, file.bytes);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::unique_ptr<TestDatabase> db = freshDatabase(engine);
-        state.ResumeTiming();
-        try {
-            floorInsert(db->connectionName(), rows, file.bytes);
-        } catch (const std::exception &e) {
-            state.SkipWithError(e.what());
-            return;
-        }
-        state.PauseTiming();
-        db.reset();
-        state.ResumeTiming();
-    }
-    state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
+    runFloor(state, engine, layout, floorInsert);
 }
 
 // Where the run's time goes: the engine's own staging inserts and the
