@@ -4,11 +4,30 @@
 
 namespace zepra::import {
 
+namespace {
+
+bool onServerTransaction(db::Database &database)
+{
+    return database.dialect().engineName() == QLatin1String("PostgreSQL") && database.inTransaction();
+}
+
+} // namespace
+
 void settleBulkStatements(db::Database &database)
 {
-    if (database.dialect().engineName() != QLatin1String("PostgreSQL") || !database.inTransaction())
+    if (!onServerTransaction(database))
         return;
     database.execute(QStringLiteral("SET LOCAL jit = off"));
+}
+
+void withHashJoins(db::Database &database, const std::function<void()> &statement)
+{
+    const bool server = onServerTransaction(database);
+    if (server)
+        database.execute(QStringLiteral("SET LOCAL enable_nestloop = off"));
+    statement();
+    if (server)
+        database.execute(QStringLiteral("RESET enable_nestloop"));
 }
 
 } // namespace zepra::import

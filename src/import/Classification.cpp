@@ -248,7 +248,7 @@ int ClassifiedRows::classify()
     ensureTable();
     settleBulkStatements(m_database);
     m_database.execute(QStringLiteral("DELETE FROM ") + QLatin1String(kTable));
-    m_database.execute(keepSql(m_database.dialect()));
+    withHashJoins(m_database, [this] { m_database.execute(keepSql(m_database.dialect())); });
     return count();
 }
 
