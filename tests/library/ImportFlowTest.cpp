@@ -372,14 +372,14 @@ TEST_F(ImportFlowTest, CaptionsFollowTheLanguage)
     i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
     const struct {
         int language;
-        const char *dialog, *layouts, *review, *grava, *historico;
+        const char *dialog, *cancela, *layouts, *review, *grava, *sair, *historico;
     } cases[] = {
-        {i18n::LanguageDispatcher::Spanish, "Indique el archivo del extracto a importar...", "Formato del Archivo",
-         "Importación de Extracto", "&Graba", "Histórico"},
-        {i18n::LanguageDispatcher::English, "Choose the statement file to import...", "File Layout", "Statement Import",
-         "&Save", "Description"},
-        {i18n::LanguageDispatcher::Portuguese, "Informe o arquivo do extrato a ser importado...", "Layout do Arquivo",
-         "Importação de Extrato", "&Grava", "Histórico"},
+        {i18n::LanguageDispatcher::Spanish, "Indique el archivo del extracto a importar...", "&Cancela", "Formato del Archivo",
+         "Importación de Extracto", "&Graba", "&Salir", "Histórico"},
+        {i18n::LanguageDispatcher::English, "Choose the statement file to import...", "&Cancel", "File Layout", "Statement Import",
+         "&Save", "E&xit", "Description"},
+        {i18n::LanguageDispatcher::Portuguese, "Informe o arquivo do extrato a ser importado...", "&Cancela", "Layout do Arquivo",
+         "Importação de Extrato", "&Grava", "&Sair", "Histórico"},
     };
     screen->escolheConta(1, {2026, 12, 1}, {2026, 12, 31});
     onDialog = [&](TF_ExtratoBancarioImportar &dialog) {
@@ -390,9 +390,11 @@ TEST_F(ImportFlowTest, CaptionsFollowTheLanguage)
                 SCOPED_TRACE(c.language);
                 dispatcher.setActiveLanguage(c.language);
                 EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.dialog));
+                EXPECT_EQ(dialog.SpeedButton1->text(), QString::fromUtf8(c.cancela));
                 EXPECT_EQ(dialog.RadioGroup1->title(), QString::fromUtf8(c.layouts));
                 EXPECT_EQ(review.windowTitle(), QString::fromUtf8(c.review));
                 EXPECT_EQ(review.B_Grava->text(), QString::fromUtf8(c.grava));
+                EXPECT_EQ(review.B_Sair->text(), QString::fromUtf8(c.sair));
                 EXPECT_EQ(review.cxGrid_Inconsistencia->horizontalHeaderItem(0)->text(), QString::fromUtf8(c.historico));
             }
             dialogs.queueAnswer(ui::Dialogs::Yes);
