@@ -11,6 +11,7 @@
 #include "src/platform/db/UpdateSql.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 #include "TestDatabase.h"
+#include "WhenShown.h"
 
 #include <QApplication>
 #include <QTest>
@@ -121,21 +122,6 @@ public:
     QStringList messages;
 };
 
-// Runs the steps once the modal window has come up and is active (call
-// before the entry point that shows it). A window the steps leave open is
-// closed by force, as a failure, so a test never hangs.
-inline void whenShown(QWidget &window, std::function<void()> steps)
-{
-    QTimer::singleShot(0, &window, [&window, steps = std::move(steps)] {
-        window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
-            ADD_FAILURE() << "the window did not become active";
-        steps();
-        if (window.isVisible()) {
-            ADD_FAILURE() << "the window is still open after the test's steps";
-            window.hide();
-        }
-    });
-}
+using zepra::test::whenShown;
 
 } // namespace demo

@@ -25,16 +25,6 @@ protected:
                  .arg(account)
                  .arg(day.toString(Qt::ISODate), QLatin1String(situacao)));
     }
-
-    // Rows left by an earlier run that the review recorded.
-    void stageCommitted(const StagingRow &row)
-    {
-        database.startTransaction();
-        StagingTables staging(database);
-        staging.insert(row);
-        staging.flush();
-        database.commit();
-    }
 };
 
 TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)

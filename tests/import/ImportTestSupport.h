@@ -6,6 +6,7 @@
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/StagingRow.h"
+#include "src/import/StagingTables.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
@@ -133,6 +134,16 @@ protected:
     }
 
     int count(const QString &table) { return scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    // A staged row an earlier run left, committed.
+    void stageCommitted(const StagingRow &row)
+    {
+        database.startTransaction();
+        StagingTables staging(database);
+        staging.insert(row);
+        staging.flush();
+        database.commit();
+    }
 
     // The error table, sorted by kind and texts.
     std::vector<ErrorRow> errorRows()

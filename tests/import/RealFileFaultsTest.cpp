@@ -83,16 +83,6 @@ protected:
         return list;
     }
 
-    // A row an earlier run left, committed.
-    void stageCommitted(const StagingRow &row)
-    {
-        database.startTransaction();
-        StagingTables staging(database);
-        staging.insert(row);
-        staging.flush();
-        database.commit();
-    }
-
     QTemporaryDir folder;
 };
 

@@ -2,6 +2,7 @@
 
 #include "PdfWords.h" // with the printing of texts in failures
 #include "TestDatabase.h"
+#include "WhenShown.h"
 #include "src/host/DataBaseName.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
@@ -122,20 +123,9 @@ protected:
         return value;
     }
 
-    // Runs steps once the modal window opens (the call that shows it
-    // returns when it closes); a window still open afterwards is a failure.
     static void whenShown(QWidget &window, std::function<void()> steps)
     {
-        QTimer::singleShot(0, &window, [&window, steps = std::move(steps)] {
-            window.activateWindow();
-            if (!QTest::qWaitForWindowActive(&window))
-                ADD_FAILURE() << "the window did not become active";
-            steps();
-            if (window.isVisible()) {
-                ADD_FAILURE() << "the window is still open after the test's steps";
-                window.hide();
-            }
-        });
+        zepra::test::whenShown(window, std::move(steps));
     }
 
     TestDatabase testDb;

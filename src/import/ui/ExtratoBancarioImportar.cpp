@@ -2,7 +2,6 @@
 
 #include "src/import/ImportFormatChoice.h"
 #include "src/import/ImportProgress.h"
-#include "src/import/ImportTransaction.h"
 
 namespace zepra::import {
 
@@ -94,17 +93,13 @@ ImportOkResult ExtratoBancarioImportar::SpeedButton2Click(ImportProgress *progre
 
     const std::unique_ptr<ImportFormat> format = formatFor(m_database, layout, m_account.bankCodeText);
     try {
+        // The run's own guard rolls back whatever it wrote when it throws.
         result.run = ImportRun(m_database, runContext).run(*format);
     } catch (const ImportCancelled &stop) {
-        // The user stopped it: nothing of the run stays, the dialog stays open.
-        DesfazTransacao(m_database);
+        // The user stopped it: the dialog stays open.
         result.outcome = ImportOkResult::Outcome::Stopped;
         result.message = ImportMessage::information(QString::fromUtf8(stop.what()));
         return result;
-    } catch (...) {
-        // A failed or stopped run leaves nothing behind for the next one.
-        DesfazTransacao(m_database);
-        throw;
     }
     if (!result.run.messages.isEmpty())
         result.message = result.run.messages.first();
