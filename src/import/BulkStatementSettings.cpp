@@ -18,6 +18,9 @@ void settleBulkStatements(db::Database &database)
     if (!onServerTransaction(database))
         return;
     database.execute(QStringLiteral("SET LOCAL jit = off"));
+    // The grouping and the ordering of a large file stay in memory instead
+    // of spilling to disk in batches.
+    database.execute(QStringLiteral("SET LOCAL work_mem = '64MB'"));
 }
 
 void withHashJoins(db::Database &database, const std::function<void()> &statement)

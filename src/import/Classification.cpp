@@ -14,37 +14,42 @@ namespace zepra::import {
 
 namespace {
 
-// A mapping `m` of the staged row's bank that is in force and matches the
-// row `t`: the whole text (form 0), or its beginning (form 1) when no mapping
-// in force of the bank has the whole text. Empty texts are null on the
-// ERP's server, so they never match. SUBSTR rather than LIKE: a mapping text
-// may hold '%' or '_'.
-const char *const kMatches = R"((@M.atualiza_extrato IS NULL OR @M.atualiza_extrato = 1)
-          AND @M.historico_correspondente <> ''
-          AND ((@M.forma_busca_hist_bancario = 0 AND @M.historico_correspondente = UPPER(t.historico))
-               OR (@M.forma_busca_hist_bancario = 1
-                   AND SUBSTR(UPPER(t.historico), 1, LENGTH(@M.historico_correspondente)) = @M.historico_correspondente
+// A mapping `m` of the bank `k.banco` that is in force and matches the
+// history `k.historico` (already upper-cased): the whole text (form 0), or
+// its beginning (form 1) when no mapping in force of the bank has the whole
+// text. Empty texts are null on the ERP's server, so they never match.
+// SUBSTR rather than LIKE: a mapping text may hold '%' or '_'.
+const char *const kMatches = R"((m.atualiza_extrato IS NULL OR m.atualiza_extrato = 1)
+          AND m.historico_correspondente <> ''
+          AND ((m.forma_busca_hist_bancario = 0 AND m.historico_correspondente = k.historico)
+               OR (m.forma_busca_hist_bancario = 1
+                   AND SUBSTR(k.historico, 1, LENGTH(m.historico_correspondente)) = m.historico_correspondente
                    AND NOT EXISTS (SELECT 1 FROM zepra_fin.historico_conciliacao_extrato x
-                                    WHERE x.codigo_banco = t.banco
+                                    WHERE x.codigo_banco = k.banco
                                       AND x.forma_busca_hist_bancario = 0
                                       AND (x.atualiza_extrato IS NULL OR x.atualiza_extrato = 1)
-                                      AND x.historico_correspondente = UPPER(t.historico)))))";
+                                      AND x.historico_correspondente = k.historico))))";
 
-// The staged columns both branches carry. An empty text is null on the
-// ERP's server, and there `'a' || NULL` is 'a': hence the COALESCE/NULLIF.
-const char *const kStagedColumns = R"(t.banco,
-       NULLIF(COALESCE(CAST(t.agencia AS VARCHAR(20)), '')
-              || CASE WHEN t.digito_agencia IS NULL THEN '' ELSE '-' || t.digito_agencia END, '') agencia,
-       NULLIF(COALESCE(CAST(t.conta AS VARCHAR(20)), '')
-              || CASE WHEN t.digito_conta IS NULL THEN '' ELSE '-' || t.digito_conta END, '') conta,
-       t.saldo_inicial, t.total_debito, t.total_credito, t.digito_conta, t.conta numero_conta,
-       (SELECT MIN(a.sequencial_agencia) FROM zepra_fin.agencia a
-         WHERE a.codigo_banco = t.banco
-           AND a.codigo_agencia = t.agencia
-           AND COALESCE(a.digito, '0') = COALESCE(t.digito_agencia, '0')) sequencial_agencia,
-       t.data_lancamento, t.numero_documento, t.valor, t.tipo,
-       CASE t.tipo WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE t.tipo END desc_tipo,
-       UPPER(t.historico) historico)";
+// Which mappings each history of the file takes. A file repeats a few
+// histories over and over, so the match runs once per distinct history and
+// the rows find theirs by equality.
+const char *const kMappingsOfHistories = R"((SELECT k.banco, k.historico, m.codigo_historico_bancario,
+                   m.codigo_historico_bancario_deb, m.forma_busca_hist_bancario, m.historico_correspondente
+              FROM (SELECT DISTINCT s.banco, UPPER(s.historico) historico
+                      FROM zepra_fin.temp_extrato_bancario s) k
+              JOIN zepra_fin.historico_conciliacao_extrato m ON m.codigo_banco = k.banco
+             WHERE @MATCHES))";
+
+// The registry's agency and account keys, one row per key the staged rows
+// look up (the lowest sequence when the registry repeats a key).
+const char *const kAgencies = R"((SELECT a.codigo_banco, a.codigo_agencia, COALESCE(a.digito, '0') digito,
+                   MIN(a.sequencial_agencia) sequencial_agencia
+              FROM zepra_fin.agencia a
+             GROUP BY a.codigo_banco, a.codigo_agencia, COALESCE(a.digito, '0')))";
+const char *const kAccounts = R"((SELECT cc.sequencial_agencia, cc.numero_conta, COALESCE(cc.digito, '0') digito,
+                   MIN(cc.sequencial_conta_corrente) sequencial_conta_corrente
+              FROM zepra_fin.conta_corrente cc
+             GROUP BY cc.sequencial_agencia, cc.numero_conta, COALESCE(cc.digito, '0')))";
 
 // The credit side of the mapping applies to credits, the debit side to
 // everything else.
@@ -52,39 +57,49 @@ const char *const kSpeciesType = "CASE WHEN t.tipo = 'C' THEN ec.tipo ELSE ed.ti
 const char *const kSpeciesCode =
     "CASE WHEN t.tipo = 'C' THEN hbc.codigo_especie_movimento ELSE hbd.codigo_especie_movimento END";
 
-const char *const kMapped = R"(SELECT @STAGED,
+// Each staged row with each mapping it takes, or once without one when its
+// history takes none. A row whose mappings all give the species of the
+// other type leaves. An empty text is null on the ERP's server, and there
+// `'a' || NULL` is 'a': hence the COALESCE/NULLIF.
+const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
+       NULLIF(COALESCE(CAST(t.agencia AS VARCHAR(20)), '')
+              || CASE WHEN t.digito_agencia IS NULL THEN '' ELSE '-' || t.digito_agencia END, '') agencia,
+       NULLIF(COALESCE(CAST(t.conta AS VARCHAR(20)), '')
+              || CASE WHEN t.digito_conta IS NULL THEN '' ELSE '-' || t.digito_conta END, '') conta,
+       t.saldo_inicial, t.total_debito, t.total_credito, t.digito_conta, t.conta numero_conta,
+       ag.sequencial_agencia,
+       t.data_lancamento, t.numero_documento, t.valor, t.tipo,
+       CASE t.tipo WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE t.tipo END desc_tipo,
+       UPPER(t.historico) historico,
        CASE WHEN t.tipo = 'C' THEN hc.codigo_historico_bancario ELSE hc.codigo_historico_bancario_deb END codigo_historico_bancario,
        @CODE codigo_especie_movimento,
        CASE WHEN t.tipo = 'C' THEN hbc.codigo_objeto_custo ELSE hbd.codigo_objeto_custo END codigo_objeto_custo,
        CASE WHEN t.tipo = 'C' THEN hbc.codigo_empenho ELSE hbd.codigo_empenho END codigo_empenho,
        @TYPE tipo_especie_movimento,
        CASE @TYPE WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE @TYPE END desc_tipo_especie_movimento,
-       CASE WHEN (UPPER(t.historico) = hc.historico_correspondente AND @CODE IS NOT NULL)
+       CASE WHEN hc.banco IS NULL THEN 'S'
+            WHEN (UPPER(t.historico) = hc.historico_correspondente AND @CODE IS NOT NULL)
               OR (hc.forma_busca_hist_bancario = 1
                   AND SUBSTR(UPPER(t.historico), 1, LENGTH(hc.historico_correspondente)) = hc.historico_correspondente)
             THEN 'S' ELSE 'N' END ContaDebitoCredito
   FROM zepra_fin.temp_extrato_bancario t
-  JOIN zepra_fin.historico_conciliacao_extrato hc ON hc.codigo_banco = t.banco
+  LEFT JOIN @AGENCIES ag
+         ON ag.codigo_banco = t.banco AND ag.codigo_agencia = t.agencia
+        AND ag.digito = COALESCE(t.digito_agencia, '0')
+  LEFT JOIN @ACCOUNTS acc
+         ON acc.sequencial_agencia = ag.sequencial_agencia AND acc.numero_conta = t.conta
+        AND acc.digito = COALESCE(NULLIF(TRIM(t.digito_conta), ''), '0')
+  LEFT JOIN @MAPPINGS hc ON hc.banco = t.banco AND hc.historico = UPPER(t.historico)
   LEFT JOIN zepra_fin.historico_bancario hbc ON hbc.codigo_historico_bancario = hc.codigo_historico_bancario
   LEFT JOIN zepra_fin.historico_bancario hbd ON hbd.codigo_historico_bancario = hc.codigo_historico_bancario_deb
   LEFT JOIN zepra_fin.especie_movimento ec ON ec.codigo_especie_movimento = hbc.codigo_especie_movimento
   LEFT JOIN zepra_fin.especie_movimento ed ON ed.codigo_especie_movimento = hbd.codigo_especie_movimento
- WHERE @MATCHES_HC
-   AND (@TYPE IS NULL OR @TYPE = t.tipo))";
+ WHERE @TYPE IS NULL OR @TYPE = t.tipo)";
 
-const char *const kUnmapped = R"(SELECT @STAGED,
-       NULL codigo_historico_bancario, NULL codigo_especie_movimento, NULL codigo_objeto_custo,
-       NULL codigo_empenho, NULL tipo_especie_movimento, NULL desc_tipo_especie_movimento,
-       'S' ContaDebitoCredito
-  FROM zepra_fin.temp_extrato_bancario t
- WHERE NOT EXISTS (SELECT 1 FROM zepra_fin.historico_conciliacao_extrato m
-                    WHERE m.codigo_banco = t.banco
-                      AND @MATCHES_M))";
-
-// Rows from both branches add up, so equal entries are summed whatever
-// their amounts. Besides account and day, the order goes on to the
-// document, type, history and history code so that both engines give the
-// rows in one order.
+// Equal entries are summed whatever their amounts, a row that takes two
+// mappings counting once for each. Besides account and day, the order goes
+// on to the document, type, history and history code so that both engines
+// give the rows in one order.
 const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, c.banco, c.agencia, c.conta,
        c.saldo_inicial, c.total_debito, c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia,
        c.data_lancamento, c.numero_documento, @SUM valor, c.tipo, c.desc_tipo, c.historico,
@@ -93,14 +108,7 @@ const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, 
        CASE WHEN c.ContaDebitoCredito = 'N' THEN
             CASE c.tipo WHEN 'C' THEN 'Histórico Bancário Crédito' WHEN 'D' THEN 'Histórico Bancário Débito' END
        END ContaDebitoCredito
-  FROM (SELECT (SELECT MIN(cc.sequencial_conta_corrente) FROM zepra_fin.conta_corrente cc
-                 WHERE cc.sequencial_agencia = r.sequencial_agencia
-                   AND cc.numero_conta = r.numero_conta
-                   AND COALESCE(cc.digito, '0') = COALESCE(NULLIF(TRIM(r.digito_conta), ''), '0')) sequencial_conta_corrente,
-               r.*
-          FROM (@MAPPED
-                UNION ALL
-                @UNMAPPED) r) c
+  FROM (@ROWS) c
  GROUP BY c.sequencial_conta_corrente, c.banco, c.agencia, c.conta, c.saldo_inicial, c.total_debito,
           c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia, c.data_lancamento,
           c.numero_documento, c.tipo, c.desc_tipo, c.historico, c.codigo_historico_bancario,
@@ -130,27 +138,19 @@ const char *const kCreate = R"(CREATE TEMP TABLE @TABLE (
   codigo_objeto_custo NUMERIC, codigo_empenho NUMERIC, tipo_especie_movimento VARCHAR,
   desc_tipo_especie_movimento VARCHAR, conta_debito_credito VARCHAR))";
 
-QString matches(const char *alias)
-{
-    return QString::fromUtf8(kMatches).replace(QStringLiteral("@M"), QLatin1String(alias));
-}
-
 // The classification without its order.
 QString selectSql(const db::Dialect &dialect)
 {
-    QString mapped = QString::fromUtf8(kMapped);
-    mapped.replace(QStringLiteral("@MATCHES_HC"), matches("hc"))
+    QString rows = QString::fromUtf8(kRows);
+    rows.replace(QStringLiteral("@AGENCIES"), QLatin1String(kAgencies))
+        .replace(QStringLiteral("@ACCOUNTS"), QLatin1String(kAccounts))
+        .replace(QStringLiteral("@MAPPINGS"),
+                 QString::fromUtf8(kMappingsOfHistories).replace(QStringLiteral("@MATCHES"), QLatin1String(kMatches)))
         .replace(QStringLiteral("@TYPE"), QLatin1String(kSpeciesType))
         .replace(QStringLiteral("@CODE"), QLatin1String(kSpeciesCode));
-    QString unmapped = QString::fromUtf8(kUnmapped);
-    unmapped.replace(QStringLiteral("@MATCHES_M"), matches("m"));
-    const QString staged = QString::fromUtf8(kStagedColumns);
-    mapped.replace(QStringLiteral("@STAGED"), staged);
-    unmapped.replace(QStringLiteral("@STAGED"), staged);
     return QString::fromUtf8(kOuter)
         .replace(QStringLiteral("@SUM"), dialect.roundMoney(QStringLiteral("SUM(c.valor)")))
-        .replace(QStringLiteral("@MAPPED"), mapped)
-        .replace(QStringLiteral("@UNMAPPED"), unmapped);
+        .replace(QStringLiteral("@ROWS"), rows);
 }
 
 ClassifiedRow rowOf(const QSqlQuery &q)
