@@ -14,6 +14,8 @@
 
 #include "src/host/DatabaseRoutines.h"
 #include "src/host/ErrorTranslation.h"
+#include "src/platform/db/BytesStatement.h"
+#include "src/platform/db/CopyIn.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
@@ -287,12 +289,7 @@ void ImportRecording::GravaExtrato()
     // Every statement of the run keeps its own copy of the whole file. The
     // file travels once; the later statements copy it on the server.
     if (!m_fileStatement) {
-        db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
-                                                                "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
-                                                                " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
-        attach.setParam(QStringLiteral("ARQUIVO"), m_file);
-        attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
-        attach.exec();
+        attachFile();
         m_fileStatement = m_idExtratoBancario;
     } else {
         db::PreparedStatement copy(m_database,
@@ -307,6 +304,24 @@ void ImportRecording::GravaExtrato()
     }
 
     m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, m_dataMovimento, 0, true, false});
+}
+
+void ImportRecording::attachFile()
+{
+    if (db::CopyIn::available(m_database)) {
+        // The server takes the bytes as they are instead of their hex text.
+        db::executeWithBytes(m_database,
+                             QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO SET ARQUIVO_IMPORTADO = $1\n"
+                                            " WHERE ID_EXTRATO_BANCARIO = $2"),
+                             {m_file, m_idExtratoBancario});
+        return;
+    }
+    db::PreparedStatement attach(m_database, QStringLiteral("UPDATE ZEPRA_FIN.EXTRATO_BANCARIO\n"
+                                                            "   SET ARQUIVO_IMPORTADO = :ARQUIVO\n"
+                                                            " WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"));
+    attach.setParam(QStringLiteral("ARQUIVO"), m_file);
+    attach.setParam(QStringLiteral("ID_EXTRATO_BANCARIO"), m_idExtratoBancario);
+    attach.exec();
 }
 
 void ImportRecording::GravaItens(const QVariant &dayValue, int rows)

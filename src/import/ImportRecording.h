@@ -83,6 +83,8 @@ public:
 private:
     void LocalizaExtrato(const QDate &day);
     void GravaExtrato();
+    // The whole file into the current statement.
+    void attachFile();
     // GravaItem of every classified row of the current account and day.
     void GravaItens(const QVariant &dayValue, int rows);
     // Holds the accounts for this recording and looks for their statements
