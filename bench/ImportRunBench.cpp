@@ -21,6 +21,7 @@
 #include "src/import/OfxImport.h"
 #include "src/import/StagingTables.h"
 #include "src/import/TxtImport.h"
+#include "src/import/Validation.h"
 #include "src/platform/db/CopyIn.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/PreparedStatement.h"
@@ -412,14 +413,14 @@ void BM_Floor(benchmark::State &state, Engine engine, FileLayout layout)
     runFloor(state, engine, layout, floorInsert);
 }
 
-// Where the run's time goes: the engine's own staging inserts and the
-// classification query, each alone, over the same rows (validation and the
-// rest are the run's time less these and the read).
+// Where the run's time goes: the engine's own staging inserts, the
+// classification query and the validation, each alone, over the same rows
+// (the rest is the run's time less these and the read).
 void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
 {
     const GeneratedFile &file = fileOf(layout, kEntries);
     const std::vector<FloorRow> rows = floorRows(layout, file.bytes);
-    double stage = 0, classify = 0;
+    double stage = 0, classify = 0, validate = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<TestDatabase> db = freshDatabase(engine);
@@ -455,6 +456,16 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
                                         .toStdString().c_str());
                 return;
             }
+            timer.restart();
+            ClassifiedRows kept(*database);
+            ErrorRows errors(*database, ErrorRows::DocumentRule::AsGiven);
+            ImportRun::validate(*database, kept, ValidationTexts::forBank(QStringLiteral("1")), 1, errors, nullptr,
+                                classified);
+            validate += timer.nsecsElapsed() / 1e9;
+            if (errors.insertedCount() != 0) {
+                state.SkipWithError(QStringLiteral("%1 inconsistencies").arg(errors.insertedCount()).toStdString().c_str());
+                return;
+            }
         }
         state.PauseTiming();
         db.reset();
@@ -463,6 +474,7 @@ void BM_Phases(benchmark::State &state, Engine engine, FileLayout layout)
     state.SetItemsProcessed(state.iterations() * qint64(rows.size()));
     state.counters["stage_s"] = stage / state.iterations();
     state.counters["classify_s"] = classify / state.iterations();
+    state.counters["validate_s"] = validate / state.iterations();
 }
 
 void registerAll()

@@ -302,4 +302,41 @@ void ClassifiedRows::forEach(const std::function<void(const ClassifiedRow &)> &o
     }
 }
 
+void ClassifiedRows::forEachWhere(const QString &condition, const QHash<QString, QVariant> &params,
+                                  const std::function<void(const ClassifiedRow &)> &onRow, int pageSize)
+{
+    Q_ASSERT(pageSize > 0);
+    ensureTable();
+    // Each page starts after the last row of the one before.
+    const QString sql = QStringLiteral("SELECT %1, seq\n  FROM %2\n WHERE seq > :depois AND (%3)\n ORDER BY seq\n LIMIT %4")
+                            .arg(QLatin1String(kColumns), QLatin1String(kTable), condition)
+                            .arg(pageSize);
+    QHash<QString, QVariant> pageParams = params;
+    int after = 0;
+    for (;;) {
+        pageParams.insert(QStringLiteral("depois"), after);
+        std::vector<ClassifiedRow> rows;
+        db::forEachRow(m_database, sql, pageParams, [&rows, &after](const QSqlQuery &q) {
+            rows.push_back(rowOf(q));
+            after = q.value(23).toInt();
+        });
+        // As in forEach, no statement is open while onRow runs.
+        for (const ClassifiedRow &row : rows)
+            onRow(row);
+        if (int(rows.size()) < pageSize)
+            return;
+    }
+}
+
+QList<QDate> ClassifiedRows::days()
+{
+    ensureTable();
+    QList<QDate> days;
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT data_lancamento FROM %1 GROUP BY data_lancamento ORDER BY MIN(seq)")
+                       .arg(QLatin1String(kTable)),
+                   {}, [&days](const QSqlQuery &q) { days.append(dayOf(q.value(0))); });
+    return days;
+}
+
 } // namespace zepra::import

@@ -78,6 +78,12 @@ public:
     // Every kept row in order. onRow may write to the database: no
     // statement is open while it runs.
     void forEach(const std::function<void(const ClassifiedRow &)> &onRow, int pageSize = kPageSize);
+    // The same for the kept rows that meet `condition` (program code, its
+    // values in `params`).
+    void forEachWhere(const QString &condition, const QHash<QString, QVariant> &params,
+                      const std::function<void(const ClassifiedRow &)> &onRow, int pageSize = kPageSize);
+    // The days of the kept rows, each once, in the order they first come.
+    QList<QDate> days();
 
     // The temporary table, named for statements that look at it.
     static QString table();

@@ -29,6 +29,15 @@ ProgressTicker::ProgressTicker(ImportProgress *progress, ImportProgress::Step st
         report();
 }
 
+void ProgressTicker::advanceTo(qint64 done)
+{
+    if (done <= m_done)
+        return;
+    m_done = done;
+    if (m_progress)
+        report();
+}
+
 void ProgressTicker::finish()
 {
     if (m_progress)

@@ -50,6 +50,8 @@ public:
         if (m_progress && ++m_done % ImportProgress::kStep == 0)
             report();
     }
+    // Rows done up to `done`, when some were passed without a tick.
+    void advanceTo(qint64 done);
     // The step's last count.
     void finish();
 

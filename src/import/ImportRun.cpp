@@ -168,24 +168,21 @@ void ImportRun::validate(db::Database &database, ClassifiedRows &rows, const Val
     ReconciledDays reconciled(database);
     reconciled.clear();
     const Validation validation(texts, sequencialContaCorrente);
-    bool any = false;
-    std::optional<double> runAccount;
-    QList<QDate> days;
-    rows.forEach([&](const ClassifiedRow &row) {
-        if (!any) {
-            any = true;
-            runAccount = row.sequencialContaCorrente;
-        }
+    const Validation::RowCondition suspects = validation.suspects();
+    rows.forEachWhere(suspects.sql, suspects.params, [&](const ClassifiedRow &row) {
         for (const ErrorRow &error : validation.check(row))
             errors.insertBatched(error);
-        if (days.isEmpty() || days.last() != row.dataLancamento)
-            days.append(row.dataLancamento);
         checked.tick();
     });
     errors.flush();
+    // The rows that pass every check were passed over by the server.
+    checked.advanceTo(rowCount);
     checked.finish();
-    if (!any)
+    const std::optional<ClassifiedRow> first = rows.first();
+    if (!first)
         return;
+    const std::optional<double> runAccount = first->sequencialContaCorrente;
+    const QList<QDate> days = rows.days();
     // One lookup for the whole run instead of one per row; each day goes
     // into the list once, as the list is only ever read grouped.
     for (const QDate &day : reconciled.reconciledAmong(runAccount, days))

@@ -2,6 +2,8 @@
 
 #include "ImportSql.h"
 
+#include <QStringList>
+
 namespace zepra::import {
 
 ValidationTexts ValidationTexts::forBank(const QString &bankCodeText)
@@ -67,6 +69,25 @@ std::vector<ErrorRow> Validation::check(const ClassifiedRow &row) const
                 + *row.contaDebitoCredito + QStringLiteral(", para o histórico ") + historico
                 + m_texts.speciesBankText);
     return errors;
+}
+
+Validation::RowCondition Validation::suspects() const
+{
+    // In the order of check(); a text the row reads as empty is null here.
+    QStringList any;
+    RowCondition condition;
+    if (m_texts.bankCode) {
+        any << QStringLiteral("COALESCE(banco, 0) <> :banco");
+        condition.params.insert(QStringLiteral("banco"), *m_texts.bankCode);
+    }
+    any << QStringLiteral("COALESCE(sequencial_conta_corrente, 0) <> :conta")
+        << QStringLiteral("sequencial_agencia IS NULL") << QStringLiteral("sequencial_conta_corrente IS NULL")
+        << QStringLiteral("codigo_historico_bancario IS NULL")
+        << QStringLiteral("COALESCE(tipo, '') <> COALESCE(tipo_especie_movimento, '')")
+        << QStringLiteral("conta_debito_credito IS NOT NULL");
+    condition.params.insert(QStringLiteral("conta"), m_sequencialContaCorrente);
+    condition.sql = any.join(QStringLiteral("\n    OR "));
+    return condition;
 }
 
 ErrorRow Validation::existingStatement(const ClassifiedRow &lastRow)

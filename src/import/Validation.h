@@ -3,7 +3,9 @@
 #include "Classification.h"
 #include "StagingRow.h"
 
+#include <QHash>
 #include <QString>
+#include <QVariant>
 #include <optional>
 #include <vector>
 
@@ -30,6 +32,16 @@ public:
     Validation(ValidationTexts texts, double sequencialContaCorrente);
 
     std::vector<ErrorRow> check(const ClassifiedRow &row) const;
+
+    // The kept rows check() may find wrong, as a condition on the kept
+    // classification: every other row passes every check, and reading all
+    // of them back cost more than the rest of the validation. Never narrower
+    // than check(): keep the two together.
+    struct RowCondition {
+        QString sql;
+        QHash<QString, QVariant> params;
+    };
+    RowCondition suspects() const;
 
     // The error row for an account that already has a statement on the last
     // staged day; day, account and document come from the last classified row.

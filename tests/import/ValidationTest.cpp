@@ -2,6 +2,9 @@
 // writes them into the error table.
 #include "ImportTestSupport.h"
 
+#include "src/import/Classification.h"
+#include "src/import/Validation.h"
+
 using namespace zepra;
 using namespace zepra::import;
 using namespace zepra::import::test;
@@ -148,6 +151,60 @@ TEST_F(ValidationTest, InconsistencyListHasDistinctProblemsByKindName)
     EXPECT_EQ(result.inconsistencies.front(),
               (Inconsistency{"Agência não configurada no Sistema!",
                              "Cadastrar a Agência 9999-5 no Cadastro de Agência. ", "Agência"}));
+}
+
+// The server hands the validation only the rows a check may find wrong: a
+// row it passes over must be one every check passes, whatever is null.
+TEST_F(ValidationTest, RowsPassedOverByTheServerAreRowsEveryCheckPasses)
+{
+    ClassifiedRows kept(database);
+    kept.classify(); // an empty classification table to fill by hand
+    const char *const banks[] = {"1", "237", "NULL"};
+    const char *const accounts[] = {"1", "2", "NULL"};
+    const char *const keys[] = {"5", "NULL"};
+    const char *const types[][2] = {{"'C'", "'C'"}, {"'C'", "'D'"}, {"'D'", "NULL"}, {"NULL", "NULL"}, {"''", "NULL"}};
+    const char *const sides[] = {"NULL", "'Histórico Bancário Débito'"};
+    int seq = 0;
+    for (const char *bank : banks)
+        for (const char *account : accounts)
+            for (const char *agency : keys)
+                for (const char *history : keys)
+                    for (const auto &type : types)
+                        for (const char *side : sides)
+                            exec(QStringLiteral("INSERT INTO %1 (seq, banco, sequencial_conta_corrente,"
+                                                " sequencial_agencia, codigo_historico_bancario, tipo,"
+                                                " tipo_especie_movimento, conta_debito_credito, data_lancamento,"
+                                                " agencia, conta, historico, desc_tipo)"
+                                                " VALUES (%2, %3, %4, %5, %6, %7, %8, %9, '2026-12-01',"
+                                                " '1234-5', '12345-6', 'HIST', 'Crédito')")
+                                     .arg(ClassifiedRows::table())
+                                     .arg(++seq)
+                                     .arg(QLatin1String(bank), QLatin1String(account), QLatin1String(agency),
+                                          QLatin1String(history), QLatin1String(type[0]), QLatin1String(type[1]),
+                                          QLatin1String(side)));
+
+    const ValidationTexts withBank{237, QStringLiteral("outro banco"), QString(), QString()};
+    for (const ValidationTexts &texts : {ValidationTexts::forBank(QStringLiteral("1")), withBank}) {
+        SCOPED_TRACE(texts.bankCode ? "bank checked" : "no bank check");
+        const Validation validation(texts, 1);
+        std::vector<ErrorRow> everyRow, suspects;
+        kept.forEach([&](const ClassifiedRow &row) {
+            for (const ErrorRow &error : validation.check(row))
+                everyRow.push_back(error);
+        });
+        const Validation::RowCondition condition = validation.suspects();
+        int handed = 0;
+        kept.forEachWhere(condition.sql, condition.params, [&](const ClassifiedRow &row) {
+            ++handed;
+            for (const ErrorRow &error : validation.check(row))
+                suspects.push_back(error);
+        }, 7);
+        EXPECT_EQ(suspects, everyRow);
+        // Passed over: account 1, both keys, no side missing and types that
+        // read alike (C and C, null and null, empty and null), of any bank
+        // or of bank 237 when it is checked.
+        EXPECT_EQ(handed, seq - (texts.bankCode ? 1 : 3) * 3);
+    }
 }
 
 } // namespace
