@@ -276,18 +276,25 @@ BEGIN
     -- foreign key, in either direction
     IF v_estado = '23503' OR v_primeira LIKE '%violates foreign key constraint%' THEN
         v_restricao := substring(v_primeira FROM 'constraint "([^"]+)"');
-        SELECT f.relname, p.relname,
-               ARRAY(SELECT a.attname::text
-                       FROM unnest(c.conkey) WITH ORDINALITY AS k(attnum, ordem)
-                       JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
-                      ORDER BY k.ordem)
+        -- declared keys, and the references checked by triggers
+        SELECT k.tabela, k.outra, k.colunas
           INTO v_tabela, v_outra, v_colunas
-          FROM pg_constraint c
-          JOIN pg_class f ON f.oid = c.conrelid
-          JOIN pg_class p ON p.oid = c.confrelid
-          JOIN pg_namespace n ON n.oid = f.relnamespace
-         WHERE c.contype = 'f' AND c.conname = v_restricao
-         ORDER BY (n.nspname LIKE 'zepra%') DESC
+          FROM (SELECT c.conname::text AS restricao, n.nspname::text AS esquema, f.relname::text AS tabela,
+                       p.relname::text AS outra,
+                       ARRAY(SELECT a.attname::text
+                               FROM unnest(c.conkey) WITH ORDINALITY AS k(attnum, ordem)
+                               JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
+                              ORDER BY k.ordem) AS colunas
+                  FROM pg_constraint c
+                  JOIN pg_class f ON f.oid = c.conrelid
+                  JOIN pg_class p ON p.oid = c.confrelid
+                  JOIN pg_namespace n ON n.oid = f.relnamespace
+                 WHERE c.contype = 'f'
+                UNION ALL
+                SELECT r.restricao, r.esquema, r.tabela, r.tabela_referenciada, ARRAY[r.coluna::text]
+                  FROM zepra.referencia_verificada r) k
+         WHERE k.restricao = v_restricao
+         ORDER BY (k.esquema LIKE 'zepra%') DESC
          LIMIT 1;
         IF v_tabela IS NOT NULL AND mensagem LIKE '%is still referenced%' THEN
             RETURN 'Registro em uso.' || E'\n'
@@ -458,6 +465,193 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
     FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
 
 -- ---------------------------------------------------------------------------
+-- References of the entries to the lookup tables (zepra.referencia_verificada)
+-- ---------------------------------------------------------------------------
+
+-- An entry's reference fails as the declared key did: the first entry in the
+-- order written, and on it the first reference in the order declared. The
+-- check runs as the owner, like the declared key's, whatever the session's
+-- rights on the lookup tables.
+--
+-- The function is written out from the list of references when the database
+-- is loaded, so that its queries are plain SQL and keep their plans for the
+-- session: a statement of one entry costs a few index lookups, as before.
+-- Per reference it first locks the lookup rows the statement uses (FOR KEY
+-- SHARE, as the declared key does, so that a concurrent delete of one of
+-- them waits for this transaction, or this one waits for it and then finds
+-- the row gone), then one query looks for the first entry whose code has no
+-- row. A null code is not checked. On update only the codes that changed are
+-- checked, as the declared key does; the n-th row of the old and of the new
+-- rows is the same entry.
+DO $gera$
+DECLARE
+    v_novas            text; -- the written rows, numbered in the order written
+    v_mudadas          text; -- the same on update, with the codes that did not change as null
+    v_alguma           text;
+    v_bloqueia_novas   text;
+    v_bloqueia_mudadas text;
+    v_falhas           text;
+BEGIN
+    SELECT 'SELECT row_number() OVER () AS ordem, '
+               || string_agg(format('n.%I', r.coluna), ', ' ORDER BY r.posicao) || ' FROM novos n',
+           'SELECT n.ordem, '
+               || string_agg(format('CASE WHEN n.%1$I IS DISTINCT FROM a.%1$I THEN n.%1$I END AS %1$I', r.coluna),
+                             ', ' ORDER BY r.posicao)
+               || ' FROM (SELECT row_number() OVER () AS ordem, i.* FROM novos i) n'
+               || ' JOIN (SELECT row_number() OVER () AS ordem, i.* FROM antigos i) a USING (ordem)',
+           string_agg(format('l.%I IS NOT NULL', r.coluna), ' OR ' ORDER BY r.posicao),
+           string_agg(format('        PERFORM FROM %I.%I p WHERE p.%I IN (SELECT n.%I FROM novos n) FOR KEY SHARE OF p;',
+                             r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
+                      E'\n' ORDER BY r.posicao),
+           string_agg(format('        PERFORM FROM %1$I.%2$I p WHERE p.%3$I IN ('
+                             'SELECT n.%4$I FROM (SELECT row_number() OVER () AS ordem, i.%4$I FROM novos i) n'
+                             ' JOIN (SELECT row_number() OVER () AS ordem, i.%4$I FROM antigos i) a USING (ordem)'
+                             ' WHERE n.%4$I IS DISTINCT FROM a.%4$I) FOR KEY SHARE OF p;',
+                             r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
+                      E'\n' ORDER BY r.posicao),
+           string_agg(format('SELECT %s AS posicao, l.ordem, l.%I::text AS chave FROM linhas l'
+                             ' WHERE l.%I IS NOT NULL AND NOT EXISTS (SELECT FROM %I.%I p WHERE p.%I = l.%I)',
+                             r.posicao, r.coluna, r.coluna, r.esquema_referenciado, r.tabela_referenciada,
+                             r.coluna_referenciada, r.coluna),
+                      E'\n                 UNION ALL ' ORDER BY r.posicao)
+      INTO v_novas, v_mudadas, v_alguma, v_bloqueia_novas, v_bloqueia_mudadas, v_falhas
+      FROM zepra.referencia_verificada r
+     WHERE r.esquema = 'zepra_fin' AND r.tabela = 'extrato_bancario_item';
+
+    EXECUTE format($f$
+CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $corpo$
+DECLARE
+    v_posicao integer;
+    v_chave   text;
+    v_ref     zepra.referencia_verificada;
+BEGIN
+    IF TG_OP = 'INSERT' THEN
+%1$s
+        WITH linhas AS MATERIALIZED (%2$s)
+        SELECT f.posicao, f.chave INTO v_posicao, v_chave
+          FROM (%4$s) f
+         ORDER BY f.ordem, f.posicao
+         LIMIT 1;
+    ELSE
+        -- most updates change other columns: then one pass over the rows
+        PERFORM FROM (%3$s) l WHERE %5$s LIMIT 1;
+        IF NOT FOUND THEN
+            RETURN NULL;
+        END IF;
+%6$s
+        WITH linhas AS MATERIALIZED (%3$s)
+        SELECT f.posicao, f.chave INTO v_posicao, v_chave
+          FROM (%4$s) f
+         ORDER BY f.ordem, f.posicao
+         LIMIT 1;
+    END IF;
+    IF v_posicao IS NOT NULL THEN
+        SELECT * INTO v_ref FROM zepra.referencia_verificada r WHERE r.posicao = v_posicao;
+        RAISE EXCEPTION USING
+            ERRCODE = 'foreign_key_violation',
+            MESSAGE = format('insert or update on table "%%s" violates foreign key constraint "%%s"',
+                             v_ref.tabela, v_ref.restricao),
+            DETAIL = format('Key (%%s)=(%%s) is not present in table "%%s".',
+                            v_ref.coluna, v_chave, v_ref.tabela_referenciada),
+            CONSTRAINT = v_ref.restricao, TABLE = v_ref.tabela, SCHEMA = v_ref.esquema;
+    END IF;
+    RETURN NULL;
+END
+$corpo$
+$f$,
+        v_bloqueia_novas, v_novas, v_mudadas, v_falhas, v_alguma, v_bloqueia_mudadas);
+END
+$gera$;
+
+-- Named to run before the posting triggers, as the declared keys did.
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_cadastros
+    AFTER INSERT ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros();
+
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_cadastros_upd
+    AFTER UPDATE ON zepra_fin.extrato_bancario_item
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros();
+
+-- A lookup row still used by an entry can be neither deleted nor given
+-- another code, checked at the end of the statement as the declared key
+-- (NO ACTION) did: a row that the same statement puts back with the same
+-- code is fine. One row at a time, as before: lookup rows change seldom.
+-- The argument names the reference.
+CREATE OR REPLACE FUNCTION zepra.tg_referencia_verificada_cadastro() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    v_ref   zepra.referencia_verificada;
+    v_chave text;
+    -- EXECUTE leaves FOUND as it was
+    v_usada  boolean;
+    v_existe boolean;
+BEGIN
+    SELECT * INTO v_ref FROM zepra.referencia_verificada r WHERE r.restricao = TG_ARGV[0];
+    IF TG_OP = 'TRUNCATE' THEN
+        -- the declared key refused any truncation; refused now while used
+        EXECUTE format('SELECT true FROM %I.%I x WHERE x.%I IS NOT NULL LIMIT 1', v_ref.esquema, v_ref.tabela, v_ref.coluna)
+          INTO v_usada;
+        IF v_usada THEN
+            RAISE EXCEPTION USING
+                ERRCODE = 'feature_not_supported',
+                MESSAGE = 'cannot truncate a table referenced in a foreign key constraint',
+                DETAIL = format('Table "%s" references "%s".', v_ref.tabela, v_ref.tabela_referenciada),
+                HINT = format('Truncate table "%s" at the same time.', v_ref.tabela);
+        END IF;
+        RETURN NULL;
+    END IF;
+    EXECUTE format('SELECT true FROM %I.%I p WHERE p.%I = ($1).%I FOR KEY SHARE OF p',
+                   v_ref.esquema_referenciado, v_ref.tabela_referenciada, v_ref.coluna_referenciada,
+                   v_ref.coluna_referenciada)
+      INTO v_existe
+      USING OLD;
+    IF v_existe THEN
+        RETURN NULL;
+    END IF;
+    EXECUTE format('SELECT ($1).%I::text FROM %I.%I x WHERE x.%I = ($1).%I LIMIT 1 FOR KEY SHARE OF x',
+                   v_ref.coluna_referenciada, v_ref.esquema, v_ref.tabela, v_ref.coluna, v_ref.coluna_referenciada)
+      INTO v_chave
+      USING OLD;
+    IF v_chave IS NOT NULL THEN
+        RAISE EXCEPTION USING
+            ERRCODE = 'foreign_key_violation',
+            MESSAGE = format('update or delete on table "%s" violates foreign key constraint "%s" on table "%s"',
+                             v_ref.tabela_referenciada, v_ref.restricao, v_ref.tabela),
+            DETAIL = format('Key (%s)=(%s) is still referenced from table "%s".',
+                            v_ref.coluna_referenciada, v_chave, v_ref.tabela),
+            CONSTRAINT = v_ref.restricao, TABLE = v_ref.tabela, SCHEMA = v_ref.esquema;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- On each lookup table, triggers named after the reference; their names sort
+-- after the declared keys' own, which ran first before as well.
+DO $$
+DECLARE
+    v_ref zepra.referencia_verificada;
+BEGIN
+    FOR v_ref IN SELECT * FROM zepra.referencia_verificada ORDER BY posicao LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER DELETE ON %2$I.%3$I'
+                       ' FOR EACH ROW EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao, v_ref.esquema_referenciado, v_ref.tabela_referenciada, v_ref.restricao);
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER UPDATE OF %5$I ON %2$I.%3$I'
+                       ' FOR EACH ROW WHEN (OLD.%5$I IS DISTINCT FROM NEW.%5$I)'
+                       ' EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao || '_upd', v_ref.esquema_referenciado, v_ref.tabela_referenciada,
+                       v_ref.restricao, v_ref.coluna_referenciada);
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER TRUNCATE ON %2$I.%3$I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao || '_trunc', v_ref.esquema_referenciado, v_ref.tabela_referenciada,
+                       v_ref.restricao);
+    END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
 -- Statements
 -- ---------------------------------------------------------------------------
 
@@ -501,3 +695,5 @@ GRANT USAGE ON SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
+-- The list of checked references is the checks themselves: read-only.
+REVOKE INSERT, UPDATE, DELETE ON zepra.referencia_verificada FROM zepra_user;
