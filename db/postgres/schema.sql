@@ -326,6 +326,16 @@ CREATE TABLE zepra_fin.extrato_bancario (
   CONSTRAINT ck_extrato_bancario_origem CHECK (origem IN ('M', 'A'))
 );
 CREATE INDEX ix_extrato_bancario_data ON zepra_fin.extrato_bancario (data_movimento);
+-- Every statement of an import keeps the whole file: lz4 compresses a bank
+-- file about ten times faster than the default method, for a similar size.
+-- A server built without lz4 keeps its default.
+DO $$
+BEGIN
+  ALTER TABLE zepra_fin.extrato_bancario ALTER COLUMN arquivo_importado SET COMPRESSION lz4;
+EXCEPTION WHEN feature_not_supported THEN
+  NULL;
+END
+$$;
 
 CREATE TABLE zepra_fin.extrato_bancario_item (
   id_extrato_bancario_item  numeric(12) NOT NULL,

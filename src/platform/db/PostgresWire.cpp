@@ -2,6 +2,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <charconv>
+#include <cstdio>
 
 namespace zepra::db {
 
@@ -28,14 +30,24 @@ std::optional<QByteArray> postgresText(const QVariant &value)
         return std::nullopt;
     switch (value.typeId()) {
     case QMetaType::Double:
-    case QMetaType::Float:
+    case QMetaType::Float: {
         // Every digit the double holds: the column rounds it as it would a
         // bound value.
-        return QByteArray::number(value.toDouble(), 'g', 17);
-    case QMetaType::QDate:
-        if (!value.toDate().isValid())
+        char digits[32];
+        const std::to_chars_result end =
+            std::to_chars(digits, digits + sizeof digits, value.toDouble(), std::chars_format::general, 17);
+        return QByteArray(digits, end.ptr - digits);
+    }
+    case QMetaType::QDate: {
+        const QDate day = value.toDate();
+        if (!day.isValid())
             return std::nullopt;
-        return value.toDate().toString(Qt::ISODate).toLatin1();
+        if (day.year() < 1 || day.year() > 9999)
+            return day.toString(Qt::ISODate).toLatin1();
+        char text[16];
+        const int size = std::snprintf(text, sizeof text, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+        return QByteArray(text, size);
+    }
     case QMetaType::QDateTime:
         if (!value.toDateTime().isValid())
             return std::nullopt;
