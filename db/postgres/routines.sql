@@ -481,8 +481,9 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
 -- them waits for this transaction, or this one waits for it and then finds
 -- the row gone), then one query looks for the first entry whose code has no
 -- row. A null code is not checked. On update only the codes that changed are
--- checked, as the declared key does; the n-th row of the old and of the new
--- rows is the same entry.
+-- checked, as the declared key does; the n-th of the old rows and the n-th of
+-- the new rows are the same entry, so they are paired by position (a join
+-- would cost a pass over one side for each row of the other).
 DO $gera$
 DECLARE
     v_novas            text; -- the written rows, numbered in the order written
@@ -494,19 +495,21 @@ DECLARE
 BEGIN
     SELECT 'SELECT row_number() OVER () AS ordem, '
                || string_agg(format('n.%I', r.coluna), ', ' ORDER BY r.posicao) || ' FROM novos n',
-           'SELECT n.ordem, '
-               || string_agg(format('CASE WHEN n.%1$I IS DISTINCT FROM a.%1$I THEN n.%1$I END AS %1$I', r.coluna),
+           'SELECT u.ordem, '
+               || string_agg(format('CASE WHEN u.n%1$s IS DISTINCT FROM u.a%1$s THEN u.n%1$s END AS %2$I',
+                                    r.posicao, r.coluna), ', ' ORDER BY r.posicao)
+               || ' FROM unnest('
+               || string_agg(format('ARRAY(SELECT i.%1$I FROM novos i), ARRAY(SELECT i.%1$I FROM antigos i)', r.coluna),
                              ', ' ORDER BY r.posicao)
-               || ' FROM (SELECT row_number() OVER () AS ordem, i.* FROM novos i) n'
-               || ' JOIN (SELECT row_number() OVER () AS ordem, i.* FROM antigos i) a USING (ordem)',
+               || ') WITH ORDINALITY AS u('
+               || string_agg(format('n%1$s, a%1$s', r.posicao), ', ' ORDER BY r.posicao) || ', ordem)',
            string_agg(format('l.%I IS NOT NULL', r.coluna), ' OR ' ORDER BY r.posicao),
            string_agg(format('        PERFORM FROM %I.%I p WHERE p.%I IN (SELECT n.%I FROM novos n) FOR KEY SHARE OF p;',
                              r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
                       E'\n' ORDER BY r.posicao),
            string_agg(format('        PERFORM FROM %1$I.%2$I p WHERE p.%3$I IN ('
-                             'SELECT n.%4$I FROM (SELECT row_number() OVER () AS ordem, i.%4$I FROM novos i) n'
-                             ' JOIN (SELECT row_number() OVER () AS ordem, i.%4$I FROM antigos i) a USING (ordem)'
-                             ' WHERE n.%4$I IS DISTINCT FROM a.%4$I) FOR KEY SHARE OF p;',
+                             'SELECT u.n FROM unnest(ARRAY(SELECT i.%4$I FROM novos i), ARRAY(SELECT i.%4$I FROM antigos i))'
+                             ' AS u(n, a) WHERE u.n IS DISTINCT FROM u.a) FOR KEY SHARE OF p;',
                              r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
                       E'\n' ORDER BY r.posicao),
            string_agg(format('SELECT %s AS posicao, l.ordem, l.%I::text AS chave FROM linhas l'
@@ -628,8 +631,8 @@ BEGIN
 END
 $$;
 
--- On each lookup table, triggers named after the reference; their names sort
--- after the declared keys' own, which ran first before as well.
+-- On each lookup table, triggers named after the reference. Their names sort
+-- after the triggers of the declared keys, which are checked first on a row.
 DO $$
 DECLARE
     v_ref zepra.referencia_verificada;

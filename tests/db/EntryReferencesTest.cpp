@@ -375,6 +375,26 @@ TEST_F(EntryReferencesTest, UsedLookupRowIsNeitherDeletedNorRekeyed)
     }
 }
 
+TEST_F(EntryReferencesTest, UsedLookupTableIsTruncatedOnlyWithTheEntries)
+{
+    ASSERT_EQ(session.run(insertEntry(99401, reference("codigo_cliente"), "9901")), ServerError());
+    const ServerError refused{QStringLiteral("0A000"),
+                              QStringLiteral("cannot truncate a table referenced in a foreign key constraint"),
+                              QStringLiteral("Table \"extrato_bancario_item\" references \"cliente\"."),
+                              {},
+                              {},
+                              {},
+                              {}};
+    EXPECT_EQ(session.run(QStringLiteral("TRUNCATE zepra_fin.cliente")), refused);
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.cliente WHERE codigo_cliente = 9901")),
+              QStringLiteral("1"));
+
+    EXPECT_EQ(session.run(QStringLiteral("TRUNCATE zepra_fin.cliente, zepra_fin.extrato_bancario_item")), ServerError());
+    EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM zepra_fin.cliente)"
+                                   " + (SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item)")),
+              QStringLiteral("0"));
+}
+
 // True once the session with this backend waits for a lock another holds.
 bool waitsForLock(Session &observer, int pid)
 {
