@@ -475,25 +475,41 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
 --
 -- The function is written out from the list of references when the database
 -- is loaded, so that its queries are plain SQL and keep their plans for the
--- session: a statement of one entry costs a few index lookups, as before.
--- Per reference it first locks the lookup rows the statement uses (FOR KEY
--- SHARE, as the declared key does, so that a concurrent delete of one of
--- them waits for this transaction, or this one waits for it and then finds
--- the row gone), then one query looks for the first entry whose code has no
--- row. A null code is not checked. On update only the codes that changed are
+-- session. One query locks, for every reference, the lookup rows the
+-- statement's codes name (FOR KEY SHARE, as the declared key does, so that a
+-- concurrent delete of one of them waits for this transaction, or this one
+-- waits for it and then finds the row gone) and tells whether it found a row
+-- for every code. Only when one is missing does a second query, which sees
+-- what the waits let through, look for the first entry without its row. A
+-- null code is not checked. On update only the codes that changed are
 -- checked, as the declared key does; the n-th of the old rows and the n-th of
 -- the new rows are the same entry, so they are paired by position (a join
 -- would cost a pass over one side for each row of the other).
 DO $gera$
 DECLARE
-    v_novas            text; -- the written rows, numbered in the order written
-    v_mudadas          text; -- the same on update, with the codes that did not change as null
-    v_alguma           text;
-    v_bloqueia_novas   text;
-    v_bloqueia_mudadas text;
-    v_falhas           text;
+    v_codigos_novos     text; -- of one reference (%1$I: its column), the codes written
+    v_codigos_mudados   text; -- the same on update: the codes that changed
+    v_completa          text; -- of one reference: its lookup rows locked, and one found for every code
+    v_completas_novas   text;
+    v_completas_mudadas text;
+    v_linhas_novas      text; -- the written rows, numbered in the order written
+    v_linhas_mudadas    text; -- the same on update, the codes that did not change as null
+    v_falhas            text;
 BEGIN
-    SELECT 'SELECT row_number() OVER () AS ordem, '
+    v_codigos_novos := 'SELECT n.%1$I AS codigo FROM novos n';
+    v_codigos_mudados := 'SELECT u.n AS codigo FROM unnest(ARRAY(SELECT i.%1$I FROM novos i),'
+                         ' ARRAY(SELECT i.%1$I FROM antigos i)) AS u(n, a) WHERE u.n IS DISTINCT FROM u.a';
+    v_completa := '(SELECT count(*) FROM (SELECT FROM %1$I.%2$I p WHERE p.%3$I IN (SELECT c.codigo FROM (%4$s) c)'
+                  ' FOR KEY SHARE OF p) b) = (SELECT count(DISTINCT c.codigo) FROM (%4$s) c)';
+    SELECT 'SELECT ARRAY['
+               || string_agg(format(v_completa, r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada,
+                                    format(v_codigos_novos, r.coluna)),
+                             E',\n               ' ORDER BY r.posicao) || ']',
+           'SELECT ARRAY['
+               || string_agg(format(v_completa, r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada,
+                                    format(v_codigos_mudados, r.coluna)),
+                             E',\n               ' ORDER BY r.posicao) || ']',
+           'SELECT row_number() OVER () AS ordem, '
                || string_agg(format('n.%I', r.coluna), ', ' ORDER BY r.posicao) || ' FROM novos n',
            'SELECT u.ordem, '
                || string_agg(format('CASE WHEN u.n%1$s IS DISTINCT FROM u.a%1$s THEN u.n%1$s END AS %2$I',
@@ -503,21 +519,12 @@ BEGIN
                              ', ' ORDER BY r.posicao)
                || ') WITH ORDINALITY AS u('
                || string_agg(format('n%1$s, a%1$s', r.posicao), ', ' ORDER BY r.posicao) || ', ordem)',
-           string_agg(format('l.%I IS NOT NULL', r.coluna), ' OR ' ORDER BY r.posicao),
-           string_agg(format('        PERFORM FROM %I.%I p WHERE p.%I IN (SELECT n.%I FROM novos n) FOR KEY SHARE OF p;',
-                             r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
-                      E'\n' ORDER BY r.posicao),
-           string_agg(format('        PERFORM FROM %1$I.%2$I p WHERE p.%3$I IN ('
-                             'SELECT u.n FROM unnest(ARRAY(SELECT i.%4$I FROM novos i), ARRAY(SELECT i.%4$I FROM antigos i))'
-                             ' AS u(n, a) WHERE u.n IS DISTINCT FROM u.a) FOR KEY SHARE OF p;',
-                             r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada, r.coluna),
-                      E'\n' ORDER BY r.posicao),
            string_agg(format('SELECT %s AS posicao, l.ordem, l.%I::text AS chave FROM linhas l'
                              ' WHERE l.%I IS NOT NULL AND NOT EXISTS (SELECT FROM %I.%I p WHERE p.%I = l.%I)',
                              r.posicao, r.coluna, r.coluna, r.esquema_referenciado, r.tabela_referenciada,
                              r.coluna_referenciada, r.coluna),
                       E'\n                 UNION ALL ' ORDER BY r.posicao)
-      INTO v_novas, v_mudadas, v_alguma, v_bloqueia_novas, v_bloqueia_mudadas, v_falhas
+      INTO v_completas_novas, v_completas_mudadas, v_linhas_novas, v_linhas_mudadas, v_falhas
       FROM zepra.referencia_verificada r
      WHERE r.esquema = 'zepra_fin' AND r.tabela = 'extrato_bancario_item';
 
@@ -525,27 +532,30 @@ BEGIN
 CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $corpo$
 DECLARE
-    v_posicao integer;
-    v_chave   text;
-    v_ref     zepra.referencia_verificada;
+    v_completas boolean[];
+    v_posicao   integer;
+    v_chave     text;
+    v_ref       zepra.referencia_verificada;
 BEGIN
+    -- every element is computed, so every reference's rows are locked
     IF TG_OP = 'INSERT' THEN
-%1$s
-        WITH linhas AS MATERIALIZED (%2$s)
+        %1$s INTO v_completas;
+    ELSE
+        %2$s INTO v_completas;
+    END IF;
+    IF false <> ALL (v_completas) THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        WITH linhas AS MATERIALIZED (%3$s)
         SELECT f.posicao, f.chave INTO v_posicao, v_chave
-          FROM (%4$s) f
+          FROM (%5$s) f
          ORDER BY f.ordem, f.posicao
          LIMIT 1;
     ELSE
-        -- most updates change other columns: then one pass over the rows
-        PERFORM FROM (%3$s) l WHERE %5$s LIMIT 1;
-        IF NOT FOUND THEN
-            RETURN NULL;
-        END IF;
-%6$s
-        WITH linhas AS MATERIALIZED (%3$s)
+        WITH linhas AS MATERIALIZED (%4$s)
         SELECT f.posicao, f.chave INTO v_posicao, v_chave
-          FROM (%4$s) f
+          FROM (%5$s) f
          ORDER BY f.ordem, f.posicao
          LIMIT 1;
     END IF;
@@ -563,7 +573,8 @@ BEGIN
 END
 $corpo$
 $f$,
-        v_bloqueia_novas, v_novas, v_mudadas, v_falhas, v_alguma, v_bloqueia_mudadas);
+        v_completas_novas, v_completas_mudadas,
+        v_linhas_novas, v_linhas_mudadas, v_falhas);
 END
 $gera$;
 

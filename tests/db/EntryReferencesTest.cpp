@@ -120,6 +120,7 @@ struct Reference {
     const char *missing;  // as SQL
     const char *missingText;
     const char *otherKey; // as SQL, free
+    const char *plainColumn; // one that is no key
     const char *readableColumn;
     const char *readableParent;
 
@@ -129,15 +130,15 @@ struct Reference {
 
 const Reference kReferences[] = {
     {"fk_extrato_bancario_item_historico", "codigo_historico_bancario", "zepra_fin", "historico_bancario", "9901",
-     "99", "99", "9909", "código histórico bancário", "Histórico bancário"},
+     "99", "99", "9909", "descricao", "código histórico bancário", "Histórico bancário"},
     {"fk_extrato_bancario_item_especie", "codigo_especie_movimento", "zepra_fin", "especie_movimento", "'ZZ1'", "'QQ'",
-     "QQ", "'ZZ9'", "código espécie movimento", "Espécie movimento"},
+     "QQ", "'ZZ9'", "descricao", "código espécie movimento", "Espécie movimento"},
     {"fk_extrato_bancario_item_cliente", "codigo_cliente", "zepra_fin", "cliente", "9901", "99", "99", "9909",
-     "código cliente", "Cliente"},
+     "razao_social", "código cliente", "Cliente"},
     {"fk_extrato_bancario_item_empenho", "codigo_empenho", "zepra_ger", "empenho", "9901", "99", "99", "9909",
-     "código empenho", "Empenho"},
+     "descricao", "código empenho", "Empenho"},
     {"fk_extrato_bancario_item_objeto_custo", "codigo_objeto_custo", "zepra_ger", "objeto_custo", "9901", "99", "99",
-     "9909", "código objeto custo", "Objeto custo"},
+     "9909", "descricao", "código objeto custo", "Objeto custo"},
 };
 
 const Reference &reference(const char *column)
@@ -346,10 +347,8 @@ TEST_F(EntryReferencesTest, UsedLookupRowIsNeitherDeletedNorRekeyed)
         }
         // Other columns change freely, and the key may go if the same
         // statement puts it back.
-        EXPECT_EQ(session.run(QStringLiteral("UPDATE %1 SET descricao = 'Outra' WHERE %2").arg(r.qualifiedParent(), key)
-                                  .replace(QLatin1String("descricao"), QLatin1String(qstrcmp(r.parent, "cliente") == 0
-                                                                                          ? "razao_social"
-                                                                                          : "descricao"))),
+        EXPECT_EQ(session.run(QStringLiteral("UPDATE %1 SET %2 = 'Outra' WHERE %3")
+                                  .arg(r.qualifiedParent(), QLatin1String(r.plainColumn), key)),
                   ServerError());
         EXPECT_EQ(session.run(QStringLiteral("WITH fora AS (DELETE FROM %1 WHERE %2 RETURNING *)"
                                              " INSERT INTO %1 SELECT * FROM fora")
