@@ -408,9 +408,10 @@ bool waitsForLock(Session &observer, int pid)
 }
 
 // One session removes a lookup row while another writes an entry that uses
-// it: the second to come waits for the first, and the outcome follows what
-// the first one did with its transaction.
-TEST_F(EntryReferencesTest, ConcurrentDeleteAndInsertWaitForEachOther)
+// it (a new one, or one already there that takes its code): the second to
+// come waits for the first, and the outcome follows what the first one did
+// with its transaction.
+TEST_F(EntryReferencesTest, ConcurrentDeleteAndWriteWaitForEachOther)
 {
     Session deleting(m_db.openAnotherConnection());
     Session inserting(m_db.openAnotherConnection());
@@ -420,13 +421,16 @@ TEST_F(EntryReferencesTest, ConcurrentDeleteAndInsertWaitForEachOther)
         bool deleteFirst;
         const char *end;
         int code;
+        bool update; // the entry already there takes the code
         bool entryWritten;
         bool rowDeleted;
     } cases[] = {
-        {"delete committed, then the insert fails", true, "COMMIT", 9911, false, true},
-        {"delete rolled back, then the insert is written", true, "ROLLBACK", 9912, true, false},
-        {"insert committed, then the delete fails", false, "COMMIT", 9913, true, false},
-        {"insert rolled back, then the delete goes", false, "ROLLBACK", 9914, false, true},
+        {"delete committed, then the insert fails", true, "COMMIT", 9911, false, false, true},
+        {"delete rolled back, then the insert is written", true, "ROLLBACK", 9912, false, true, false},
+        {"insert committed, then the delete fails", false, "COMMIT", 9913, false, true, false},
+        {"insert rolled back, then the delete goes", false, "ROLLBACK", 9914, false, false, true},
+        {"delete committed, then the update fails", true, "COMMIT", 9915, true, false, true},
+        {"update committed, then the delete fails", false, "COMMIT", 9916, true, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
@@ -435,12 +439,14 @@ TEST_F(EntryReferencesTest, ConcurrentDeleteAndInsertWaitForEachOther)
                                   .arg(code)),
                   ServerError());
         const QString remove = QStringLiteral("DELETE FROM zepra_fin.cliente WHERE codigo_cliente = %1").arg(code);
-        const QString insert = insertEntry(c.code * 10, cliente, code.toLatin1().constData());
+        const QByteArray key = code.toLatin1();
+        const QString write = c.update ? updateEntry(99001, cliente, key.constData())
+                                        : insertEntry(c.code * 10, cliente, key.constData());
         Session &first = c.deleteFirst ? deleting : inserting;
         Session &second = c.deleteFirst ? inserting : deleting;
         ASSERT_EQ(first.run(QStringLiteral("BEGIN")), ServerError());
-        ASSERT_EQ(first.run(c.deleteFirst ? remove : insert), ServerError());
-        second.send(c.deleteFirst ? insert : remove);
+        ASSERT_EQ(first.run(c.deleteFirst ? remove : write), ServerError());
+        second.send(c.deleteFirst ? write : remove);
         EXPECT_TRUE(waitsForLock(session, second.pid()));
         ASSERT_EQ(first.run(QString::fromLatin1(c.end)), ServerError());
         const ServerError outcome = second.finish();
