@@ -276,18 +276,25 @@ BEGIN
     -- foreign key, in either direction
     IF v_estado = '23503' OR v_primeira LIKE '%violates foreign key constraint%' THEN
         v_restricao := substring(v_primeira FROM 'constraint "([^"]+)"');
-        SELECT f.relname, p.relname,
-               ARRAY(SELECT a.attname::text
-                       FROM unnest(c.conkey) WITH ORDINALITY AS k(attnum, ordem)
-                       JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
-                      ORDER BY k.ordem)
+        -- declared keys, and the references checked by triggers
+        SELECT k.tabela, k.outra, k.colunas
           INTO v_tabela, v_outra, v_colunas
-          FROM pg_constraint c
-          JOIN pg_class f ON f.oid = c.conrelid
-          JOIN pg_class p ON p.oid = c.confrelid
-          JOIN pg_namespace n ON n.oid = f.relnamespace
-         WHERE c.contype = 'f' AND c.conname = v_restricao
-         ORDER BY (n.nspname LIKE 'zepra%') DESC
+          FROM (SELECT c.conname::text AS restricao, n.nspname::text AS esquema, f.relname::text AS tabela,
+                       p.relname::text AS outra,
+                       ARRAY(SELECT a.attname::text
+                               FROM unnest(c.conkey) WITH ORDINALITY AS k(attnum, ordem)
+                               JOIN pg_attribute a ON a.attrelid = c.conrelid AND a.attnum = k.attnum
+                              ORDER BY k.ordem) AS colunas
+                  FROM pg_constraint c
+                  JOIN pg_class f ON f.oid = c.conrelid
+                  JOIN pg_class p ON p.oid = c.confrelid
+                  JOIN pg_namespace n ON n.oid = f.relnamespace
+                 WHERE c.contype = 'f'
+                UNION ALL
+                SELECT r.restricao, r.esquema, r.tabela, r.tabela_referenciada, ARRAY[r.coluna::text]
+                  FROM zepra.referencia_verificada r) k
+         WHERE k.restricao = v_restricao
+         ORDER BY (k.esquema LIKE 'zepra%') DESC
          LIMIT 1;
         IF v_tabela IS NOT NULL AND mensagem LIKE '%is still referenced%' THEN
             RETURN 'Registro em uso.' || E'\n'
@@ -458,6 +465,207 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
     FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
 
 -- ---------------------------------------------------------------------------
+-- References of the entries to the lookup tables (zepra.referencia_verificada)
+-- ---------------------------------------------------------------------------
+
+-- An entry's reference fails as the declared key did: the first entry in the
+-- order written, and on it the first reference in the order declared. The
+-- check runs as the owner, like the declared key's, whatever the session's
+-- rights on the lookup tables.
+--
+-- The function is written out from the list of references when the database
+-- is loaded, so that its queries are plain SQL and keep their plans for the
+-- session. One query locks, for every reference, the lookup rows the
+-- statement's codes name (FOR KEY SHARE, as the declared key does, so that a
+-- concurrent delete of one of them waits for this transaction, or this one
+-- waits for it and then finds the row gone) and tells whether it found a row
+-- for every code. Only when one is missing does a second query, which sees
+-- what the waits let through, look for the first entry without its row. A
+-- null code is not checked. On update only the codes that changed are
+-- checked, as the declared key does; the n-th of the old rows and the n-th of
+-- the new rows are the same entry, so they are paired by position (a join
+-- would cost a pass over one side for each row of the other).
+DO $gera$
+DECLARE
+    v_codigos_novos     text; -- of one reference (%1$I: its column), the codes written
+    v_codigos_mudados   text; -- the same on update: the codes that changed
+    v_completa          text; -- of one reference: its lookup rows locked, and one found for every code
+    v_completas_novas   text;
+    v_completas_mudadas text;
+    v_linhas_novas      text; -- the written rows, numbered in the order written
+    v_linhas_mudadas    text; -- the same on update, the codes that did not change as null
+    v_falhas            text;
+BEGIN
+    v_codigos_novos := 'SELECT n.%1$I AS codigo FROM novos n';
+    v_codigos_mudados := 'SELECT u.n AS codigo FROM unnest(ARRAY(SELECT i.%1$I FROM novos i),'
+                         ' ARRAY(SELECT i.%1$I FROM antigos i)) AS u(n, a) WHERE u.n IS DISTINCT FROM u.a';
+    v_completa := '(SELECT count(*) FROM (SELECT FROM %1$I.%2$I p WHERE p.%3$I IN (SELECT c.codigo FROM (%4$s) c)'
+                  ' FOR KEY SHARE OF p) b) = (SELECT count(DISTINCT c.codigo) FROM (%4$s) c)';
+    SELECT 'SELECT ARRAY['
+               || string_agg(format(v_completa, r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada,
+                                    format(v_codigos_novos, r.coluna)),
+                             E',\n               ' ORDER BY r.posicao) || ']',
+           'SELECT ARRAY['
+               || string_agg(format(v_completa, r.esquema_referenciado, r.tabela_referenciada, r.coluna_referenciada,
+                                    format(v_codigos_mudados, r.coluna)),
+                             E',\n               ' ORDER BY r.posicao) || ']',
+           'SELECT row_number() OVER () AS ordem, '
+               || string_agg(format('n.%I', r.coluna), ', ' ORDER BY r.posicao) || ' FROM novos n',
+           'SELECT u.ordem, '
+               || string_agg(format('CASE WHEN u.n%1$s IS DISTINCT FROM u.a%1$s THEN u.n%1$s END AS %2$I',
+                                    r.posicao, r.coluna), ', ' ORDER BY r.posicao)
+               || ' FROM unnest('
+               || string_agg(format('ARRAY(SELECT i.%1$I FROM novos i), ARRAY(SELECT i.%1$I FROM antigos i)', r.coluna),
+                             ', ' ORDER BY r.posicao)
+               || ') WITH ORDINALITY AS u('
+               || string_agg(format('n%1$s, a%1$s', r.posicao), ', ' ORDER BY r.posicao) || ', ordem)',
+           string_agg(format('SELECT %s AS posicao, l.ordem, l.%I::text AS chave FROM linhas l'
+                             ' WHERE l.%I IS NOT NULL AND NOT EXISTS (SELECT FROM %I.%I p WHERE p.%I = l.%I)',
+                             r.posicao, r.coluna, r.coluna, r.esquema_referenciado, r.tabela_referenciada,
+                             r.coluna_referenciada, r.coluna),
+                      E'\n                 UNION ALL ' ORDER BY r.posicao)
+      INTO v_completas_novas, v_completas_mudadas, v_linhas_novas, v_linhas_mudadas, v_falhas
+      FROM zepra.referencia_verificada r
+     WHERE r.esquema = 'zepra_fin' AND r.tabela = 'extrato_bancario_item';
+
+    EXECUTE format($f$
+CREATE OR REPLACE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $corpo$
+DECLARE
+    v_completas boolean[];
+    v_posicao   integer;
+    v_chave     text;
+    v_ref       zepra.referencia_verificada;
+BEGIN
+    -- every element is computed, so every reference's rows are locked
+    IF TG_OP = 'INSERT' THEN
+        %1$s INTO v_completas;
+    ELSE
+        %2$s INTO v_completas;
+    END IF;
+    IF false <> ALL (v_completas) THEN
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'INSERT' THEN
+        WITH linhas AS MATERIALIZED (%3$s)
+        SELECT f.posicao, f.chave INTO v_posicao, v_chave
+          FROM (%5$s) f
+         ORDER BY f.ordem, f.posicao
+         LIMIT 1;
+    ELSE
+        WITH linhas AS MATERIALIZED (%4$s)
+        SELECT f.posicao, f.chave INTO v_posicao, v_chave
+          FROM (%5$s) f
+         ORDER BY f.ordem, f.posicao
+         LIMIT 1;
+    END IF;
+    IF v_posicao IS NOT NULL THEN
+        SELECT * INTO v_ref FROM zepra.referencia_verificada r WHERE r.posicao = v_posicao;
+        RAISE EXCEPTION USING
+            ERRCODE = 'foreign_key_violation',
+            MESSAGE = format('insert or update on table "%%s" violates foreign key constraint "%%s"',
+                             v_ref.tabela, v_ref.restricao),
+            DETAIL = format('Key (%%s)=(%%s) is not present in table "%%s".',
+                            v_ref.coluna, v_chave, v_ref.tabela_referenciada),
+            CONSTRAINT = v_ref.restricao, TABLE = v_ref.tabela, SCHEMA = v_ref.esquema;
+    END IF;
+    RETURN NULL;
+END
+$corpo$
+$f$,
+        v_completas_novas, v_completas_mudadas,
+        v_linhas_novas, v_linhas_mudadas, v_falhas);
+END
+$gera$;
+
+-- Named to run before the posting triggers, as the declared keys did.
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_cadastros
+    AFTER INSERT ON zepra_fin.extrato_bancario_item
+    REFERENCING NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros();
+
+CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_cadastros_upd
+    AFTER UPDATE ON zepra_fin.extrato_bancario_item
+    REFERENCING OLD TABLE AS antigos NEW TABLE AS novos
+    FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_cadastros();
+
+-- A lookup row still used by an entry can be neither deleted nor given
+-- another code, checked at the end of the statement as the declared key
+-- (NO ACTION) did: a row that the same statement puts back with the same
+-- code is fine. One row at a time, as before: lookup rows change seldom.
+-- The argument names the reference.
+CREATE OR REPLACE FUNCTION zepra.tg_referencia_verificada_cadastro() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+    v_ref   zepra.referencia_verificada;
+    v_chave text;
+    -- EXECUTE leaves FOUND as it was
+    v_usada  boolean;
+    v_existe boolean;
+BEGIN
+    SELECT * INTO v_ref FROM zepra.referencia_verificada r WHERE r.restricao = TG_ARGV[0];
+    IF TG_OP = 'TRUNCATE' THEN
+        -- the declared key refused any truncation; refused now while used
+        EXECUTE format('SELECT true FROM %I.%I x WHERE x.%I IS NOT NULL LIMIT 1', v_ref.esquema, v_ref.tabela, v_ref.coluna)
+          INTO v_usada;
+        IF v_usada THEN
+            RAISE EXCEPTION USING
+                ERRCODE = 'feature_not_supported',
+                MESSAGE = 'cannot truncate a table referenced in a foreign key constraint',
+                DETAIL = format('Table "%s" references "%s".', v_ref.tabela, v_ref.tabela_referenciada),
+                HINT = format('Truncate table "%s" at the same time.', v_ref.tabela);
+        END IF;
+        RETURN NULL;
+    END IF;
+    EXECUTE format('SELECT true FROM %I.%I p WHERE p.%I = ($1).%I FOR KEY SHARE OF p',
+                   v_ref.esquema_referenciado, v_ref.tabela_referenciada, v_ref.coluna_referenciada,
+                   v_ref.coluna_referenciada)
+      INTO v_existe
+      USING OLD;
+    IF v_existe THEN
+        RETURN NULL;
+    END IF;
+    EXECUTE format('SELECT ($1).%I::text FROM %I.%I x WHERE x.%I = ($1).%I LIMIT 1 FOR KEY SHARE OF x',
+                   v_ref.coluna_referenciada, v_ref.esquema, v_ref.tabela, v_ref.coluna, v_ref.coluna_referenciada)
+      INTO v_chave
+      USING OLD;
+    IF v_chave IS NOT NULL THEN
+        RAISE EXCEPTION USING
+            ERRCODE = 'foreign_key_violation',
+            MESSAGE = format('update or delete on table "%s" violates foreign key constraint "%s" on table "%s"',
+                             v_ref.tabela_referenciada, v_ref.restricao, v_ref.tabela),
+            DETAIL = format('Key (%s)=(%s) is still referenced from table "%s".',
+                            v_ref.coluna_referenciada, v_chave, v_ref.tabela),
+            CONSTRAINT = v_ref.restricao, TABLE = v_ref.tabela, SCHEMA = v_ref.esquema;
+    END IF;
+    RETURN NULL;
+END
+$$;
+
+-- On each lookup table, triggers named after the reference. Their names sort
+-- after the triggers of the declared keys, which are checked first on a row.
+DO $$
+DECLARE
+    v_ref zepra.referencia_verificada;
+BEGIN
+    FOR v_ref IN SELECT * FROM zepra.referencia_verificada ORDER BY posicao LOOP
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER DELETE ON %2$I.%3$I'
+                       ' FOR EACH ROW EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao, v_ref.esquema_referenciado, v_ref.tabela_referenciada, v_ref.restricao);
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER UPDATE OF %5$I ON %2$I.%3$I'
+                       ' FOR EACH ROW WHEN (OLD.%5$I IS DISTINCT FROM NEW.%5$I)'
+                       ' EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao || '_upd', v_ref.esquema_referenciado, v_ref.tabela_referenciada,
+                       v_ref.restricao, v_ref.coluna_referenciada);
+        EXECUTE format('CREATE OR REPLACE TRIGGER %1$I AFTER TRUNCATE ON %2$I.%3$I'
+                       ' FOR EACH STATEMENT EXECUTE FUNCTION zepra.tg_referencia_verificada_cadastro(%4$L)',
+                       v_ref.restricao || '_trunc', v_ref.esquema_referenciado, v_ref.tabela_referenciada,
+                       v_ref.restricao);
+    END LOOP;
+END
+$$;
+
+-- ---------------------------------------------------------------------------
 -- Statements
 -- ---------------------------------------------------------------------------
 
@@ -501,3 +709,5 @@ GRANT USAGE ON SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
 GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA zepra, zepra_fin, zepra_fis, zepra_ger TO zepra_user;
+-- The list of checked references is the checks themselves: read-only.
+REVOKE INSERT, UPDATE, DELETE ON zepra.referencia_verificada FROM zepra_user;
