@@ -109,8 +109,8 @@ ServerError parentInUse(const QString &constraint, const QString &column, const 
             QStringLiteral("zepra_fin")};
 }
 
-// One reference of the entries to a lookup table, with a row of that table
-// the fixture adds and a code no row has.
+// One reference of the entries to the statement or a lookup table, with a
+// row of that table the fixture adds and a code no row has.
 struct Reference {
     const char *constraint;
     const char *column;
@@ -123,22 +123,38 @@ struct Reference {
     const char *plainColumn; // one that is no key
     const char *readableColumn;
     const char *readableParent;
+    const char *insertRow; // a row of the referenced table with the code %1
+    bool required;         // an entry must have one
+    bool cascades;         // deleting a used row deletes its entries
 
     QString qualifiedParent() const { return QStringLiteral("%1.%2").arg(QLatin1String(schema), QLatin1String(parent)); }
     QString existingText() const { return QString::fromLatin1(existing).remove(QLatin1Char('\'')); }
 };
 
+// In the order the keys were declared.
 const Reference kReferences[] = {
+    {"fk_extrato_bancario_item_extrato", "id_extrato_bancario", "zepra_fin", "extrato_bancario", "9901", "99", "99",
+     "9909", "usuario_criacao", "id extrato bancário", "Extrato bancário",
+     "INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente, data_movimento)"
+     " VALUES (%1, 1, DATE '2027-01-01' + %1)",
+     true, true},
     {"fk_extrato_bancario_item_historico", "codigo_historico_bancario", "zepra_fin", "historico_bancario", "9901",
-     "99", "99", "9909", "descricao", "código histórico bancário", "Histórico bancário"},
+     "99", "99", "9909", "descricao", "código histórico bancário", "Histórico bancário",
+     "INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao) VALUES (%1, 'Teste')", false,
+     false},
     {"fk_extrato_bancario_item_especie", "codigo_especie_movimento", "zepra_fin", "especie_movimento", "'ZZ1'", "'QQ'",
-     "QQ", "'ZZ9'", "descricao", "código espécie movimento", "Espécie movimento"},
+     "QQ", "'ZZ9'", "descricao", "código espécie movimento", "Espécie movimento",
+     "INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES (%1, 'Teste', 'C')",
+     false, false},
     {"fk_extrato_bancario_item_cliente", "codigo_cliente", "zepra_fin", "cliente", "9901", "99", "99", "9909",
-     "razao_social", "código cliente", "Cliente"},
+     "razao_social", "código cliente", "Cliente",
+     "INSERT INTO zepra_fin.cliente (codigo_cliente, razao_social) VALUES (%1, 'Teste')", false, false},
     {"fk_extrato_bancario_item_empenho", "codigo_empenho", "zepra_ger", "empenho", "9901", "99", "99", "9909",
-     "descricao", "código empenho", "Empenho"},
+     "descricao", "código empenho", "Empenho",
+     "INSERT INTO zepra_ger.empenho (codigo_empenho, descricao) VALUES (%1, 'Teste')", false, false},
     {"fk_extrato_bancario_item_objeto_custo", "codigo_objeto_custo", "zepra_ger", "objeto_custo", "9901", "99", "99",
-     "9909", "descricao", "código objeto custo", "Objeto custo"},
+     "9909", "descricao", "código objeto custo", "Objeto custo",
+     "INSERT INTO zepra_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (%1, 'Teste')", false, false},
 };
 
 const Reference &reference(const char *column)
@@ -154,21 +170,34 @@ ServerError missingParent(const Reference &r, const QString &value)
     return missingParent(QLatin1String(r.constraint), QLatin1String(r.column), value, QLatin1String(r.parent));
 }
 
+ServerError parentInUse(const Reference &r, const QString &value)
+{
+    return parentInUse(QLatin1String(r.constraint), QLatin1String(r.column), value, QLatin1String(r.parent));
+}
+
+QString inUseTranslation(const Reference &r)
+{
+    return QStringLiteral("Registro em uso.\n"
+                          "Este registro de \"%1\" não pode ser excluído nem alterado porque ainda é usado em"
+                          " \"Extrato bancário item\".\n"
+                          "Exclua ou altere antes os registros que dependem dele.")
+        .arg(QString::fromUtf8(r.readableParent));
+}
+
 class EntryReferencesTest : public testing::Test {
 protected:
     void SetUp() override
     {
         if (!TestDatabase::usesPostgres())
             GTEST_SKIP() << "the embedded engine keeps its declared foreign keys";
-        // One row of each lookup table that nothing else uses, a
-        // deactivated commitment, and an entry that references nothing.
+        // A statement and one row of each lookup table that nothing else
+        // uses, a deactivated commitment, and an entry of a demo statement
+        // that references nothing else.
+        for (const Reference &r : kReferences)
+            ASSERT_EQ(session.run(QString::fromLatin1(r.insertRow).arg(QLatin1String(r.existing))), ServerError())
+                << r.insertRow;
         for (const char *sql : {
-                 "INSERT INTO zepra_fin.historico_bancario (codigo_historico_bancario, descricao) VALUES (9901, 'Teste')",
-                 "INSERT INTO zepra_fin.especie_movimento (codigo_especie_movimento, descricao, tipo) VALUES ('ZZ1', 'Teste', 'C')",
-                 "INSERT INTO zepra_fin.cliente (codigo_cliente, razao_social) VALUES (9901, 'Teste')",
-                 "INSERT INTO zepra_ger.empenho (codigo_empenho, descricao) VALUES (9901, 'Teste')",
                  "INSERT INTO zepra_ger.empenho (codigo_empenho, descricao, ativo) VALUES (9902, 'Encerrado', 0)",
-                 "INSERT INTO zepra_ger.objeto_custo (codigo_objeto_custo, descricao) VALUES (9901, 'Teste')",
                  "INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario, valor)"
                  " VALUES (99001, 1, 1)",
              })
@@ -192,13 +221,19 @@ protected:
 
     QString value(const QString &sql) { return session.scalar(sql); }
 
+    // An entry of demo statement 1 unless the reference is the statement.
     static QString insertEntry(int id, const Reference &r, const char *key)
     {
-        return QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
-                              " valor, %1) VALUES (%2, 1, 1, %3)")
-            .arg(QLatin1String(r.column))
-            .arg(id)
-            .arg(QLatin1String(key));
+        QStringList columns{QStringLiteral("id_extrato_bancario_item"), QStringLiteral("valor")};
+        QStringList values{QString::number(id), QStringLiteral("1")};
+        columns << QLatin1String(r.column);
+        values << QLatin1String(key);
+        if (qstrcmp(r.column, "id_extrato_bancario") != 0) {
+            columns << QStringLiteral("id_extrato_bancario");
+            values << QStringLiteral("1");
+        }
+        return QStringLiteral("INSERT INTO zepra_fin.extrato_bancario_item (%1) VALUES (%2)")
+            .arg(columns.join(QLatin1String(", ")), values.join(QLatin1String(", ")));
     }
 
     static QString updateEntry(int id, const Reference &r, const char *key)
@@ -226,9 +261,8 @@ TEST_F(EntryReferencesTest, MissingLookupRowFailsAsTheForeignKeyDid)
             EXPECT_EQ(translationOf(sql), translation);
         }
         EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item"
-                                       " WHERE id_extrato_bancario_item = 99002"
-                                       "    OR (id_extrato_bancario_item = 99001 AND %1 IS NOT NULL)")
-                            .arg(QLatin1String(r.column))),
+                                       " WHERE id_extrato_bancario_item = 99002 OR %1 = %2")
+                            .arg(QLatin1String(r.column), QLatin1String(r.missing))),
                   QStringLiteral("0"));
     }
 }
@@ -238,7 +272,8 @@ TEST_F(EntryReferencesTest, ExistingLookupRowOrNoCodeIsWritten)
     int id = 99010;
     for (const Reference &r : kReferences) {
         SCOPED_TRACE(r.constraint);
-        for (const char *key : {r.existing, "NULL"}) {
+        // The entry of the statement goes back to its demo statement.
+        for (const char *key : {r.existing, r.required ? "1" : "NULL"}) {
             ++id;
             EXPECT_EQ(session.run(insertEntry(id, r, key)), ServerError()) << key;
             EXPECT_EQ(session.run(updateEntry(99001, r, key)), ServerError()) << key;
@@ -248,8 +283,9 @@ TEST_F(EntryReferencesTest, ExistingLookupRowOrNoCodeIsWritten)
                   QStringLiteral("1"));
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario_item"
-                                   " BETWEEN 99011 AND 99020")),
-              QStringLiteral("10"));
+                                   " BETWEEN 99011 AND %1")
+                        .arg(id)),
+              QString::number(id - 99010));
 }
 
 // Rows are written in the order listed, which is that of their keys; each lists the codes of its
@@ -296,6 +332,14 @@ TEST_F(EntryReferencesTest, TheFirstFailureInTheOrderWrittenThenDeclaredIsRaised
                         "       codigo_historico_bancario = CASE id_extrato_bancario_item WHEN 99102 THEN 90 END"
                         " WHERE id_extrato_bancario_item IN (99101, 99102)"),
          missingParent(reference("codigo_objeto_custo"), QStringLiteral("91"))},
+        {"a missing statement comes first on its entry",
+         insertRows({QStringLiteral("99201, 1, 1, NULL, NULL, NULL, NULL, NULL"),
+                     QStringLiteral("99202, 87, 1, 86, 'QQ', NULL, NULL, NULL")}),
+         missingParent(reference("id_extrato_bancario"), QStringLiteral("87"))},
+        {"update of the statement and a code of one entry",
+         QStringLiteral("UPDATE zepra_fin.extrato_bancario_item SET codigo_historico_bancario = 83,"
+                        " id_extrato_bancario = 82 WHERE id_extrato_bancario_item = 99101"),
+         missingParent(reference("id_extrato_bancario"), QStringLiteral("82"))},
         {"update that keeps one code and changes another",
          QStringLiteral("UPDATE zepra_fin.extrato_bancario_item SET codigo_historico_bancario = 9901,"
                         " codigo_especie_movimento = 'QQ' WHERE id_extrato_bancario_item = 99101"),
@@ -318,7 +362,8 @@ TEST_F(EntryReferencesTest, TheFirstFailureInTheOrderWrittenThenDeclaredIsRaised
     }
     EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario_item > 99200"
                                    "    OR (id_extrato_bancario_item > 99100 AND (codigo_historico_bancario IS NOT NULL"
-                                   "        OR codigo_objeto_custo IS NOT NULL OR codigo_empenho IS NOT NULL))")),
+                                   "        OR codigo_objeto_custo IS NOT NULL OR codigo_empenho IS NOT NULL"
+                                   "        OR id_extrato_bancario <> 1))")),
               QStringLiteral("0"));
 }
 
@@ -326,17 +371,13 @@ TEST_F(EntryReferencesTest, UsedLookupRowIsNeitherDeletedNorRekeyed)
 {
     int id = 99300;
     for (const Reference &r : kReferences) {
+        if (r.cascades)
+            continue;
         SCOPED_TRACE(r.constraint);
         ASSERT_EQ(session.run(insertEntry(++id, r, r.existing)), ServerError());
         const QString key = QStringLiteral("%1 = %2").arg(QLatin1String(r.column), QLatin1String(r.existing));
-        const ServerError inUse = parentInUse(QLatin1String(r.constraint), QLatin1String(r.column), r.existingText(),
-                                              QLatin1String(r.parent));
-        const QString translation =
-            QStringLiteral("Registro em uso.\n"
-                           "Este registro de \"%1\" não pode ser excluído nem alterado porque ainda é usado em"
-                           " \"Extrato bancário item\".\n"
-                           "Exclua ou altere antes os registros que dependem dele.")
-                .arg(QString::fromUtf8(r.readableParent));
+        const ServerError inUse = parentInUse(r, r.existingText());
+        const QString translation = inUseTranslation(r);
         for (const QString &sql :
              {QStringLiteral("DELETE FROM %1 WHERE %2").arg(r.qualifiedParent(), key),
               QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4")
@@ -376,22 +417,79 @@ TEST_F(EntryReferencesTest, UsedLookupRowIsNeitherDeletedNorRekeyed)
 
 TEST_F(EntryReferencesTest, UsedLookupTableIsTruncatedOnlyWithTheEntries)
 {
-    ASSERT_EQ(session.run(insertEntry(99401, reference("codigo_cliente"), "9901")), ServerError());
-    const ServerError refused{QStringLiteral("0A000"),
-                              QStringLiteral("cannot truncate a table referenced in a foreign key constraint"),
-                              QStringLiteral("Table \"extrato_bancario_item\" references \"cliente\"."),
-                              {},
-                              {},
-                              {},
-                              {}};
-    EXPECT_EQ(session.run(QStringLiteral("TRUNCATE zepra_fin.cliente")), refused);
-    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.cliente WHERE codigo_cliente = 9901")),
-              QStringLiteral("1"));
+    int id = 99400;
+    for (const char *column : {"codigo_cliente", "id_extrato_bancario"}) {
+        const Reference &r = reference(column);
+        SCOPED_TRACE(r.constraint);
+        ASSERT_EQ(session.run(insertEntry(++id, r, r.existing)), ServerError());
+        const ServerError refused{QStringLiteral("0A000"),
+                                  QStringLiteral("cannot truncate a table referenced in a foreign key constraint"),
+                                  QStringLiteral("Table \"extrato_bancario_item\" references \"%1\".")
+                                      .arg(QLatin1String(r.parent)),
+                                  {},
+                                  {},
+                                  {},
+                                  {}};
+        EXPECT_EQ(session.run(QStringLiteral("TRUNCATE %1").arg(r.qualifiedParent())), refused);
+        EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                            .arg(r.qualifiedParent(), QLatin1String(r.column), QLatin1String(r.existing))),
+                  QStringLiteral("1"));
 
-    EXPECT_EQ(session.run(QStringLiteral("TRUNCATE zepra_fin.cliente, zepra_fin.extrato_bancario_item")), ServerError());
-    EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM zepra_fin.cliente)"
-                                   " + (SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item)")),
+        EXPECT_EQ(session.run(QStringLiteral("TRUNCATE %1, zepra_fin.extrato_bancario_item").arg(r.qualifiedParent())),
+                  ServerError());
+        EXPECT_EQ(value(QStringLiteral("SELECT (SELECT COUNT(*) FROM %1)"
+                                       " + (SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item)")
+                            .arg(r.qualifiedParent())),
+                  QStringLiteral("0"));
+    }
+}
+
+// A statement goes with its entries, at once or through the routine that
+// removes it; while entries use it, its code stays.
+TEST_F(EntryReferencesTest, DeletedStatementTakesItsEntries)
+{
+    const Reference &statement = reference("id_extrato_bancario");
+    for (int code : {9903, 9904})
+        ASSERT_EQ(session.run(QString::fromLatin1(statement.insertRow).arg(code)), ServerError());
+    for (const char *sql : {
+             "INSERT INTO zepra_fin.extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario, valor,"
+             " codigo_cliente) VALUES (99501, 9901, 1, 9901), (99502, 9901, 2, NULL), (99503, 9903, 3, NULL),"
+             " (99504, 9904, 4, NULL), (99505, 9904, 5, 9901)",
+         })
+        ASSERT_EQ(session.run(QString::fromLatin1(sql)), ServerError()) << sql;
+    auto entriesOf = [this](const char *statements) {
+        return value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario IN (%1)")
+                         .arg(QLatin1String(statements)));
+    };
+    const QString demoEntries = entriesOf("1");
+
+    // a code in use is kept, other columns change
+    const QString rekey = QStringLiteral("UPDATE zepra_fin.extrato_bancario SET id_extrato_bancario = 9909"
+                                         " WHERE id_extrato_bancario = 9901");
+    EXPECT_EQ(session.run(rekey), parentInUse(statement, QStringLiteral("9901")));
+    EXPECT_EQ(translationOf(rekey), inUseTranslation(statement));
+    EXPECT_EQ(session.run(QStringLiteral("UPDATE zepra_fin.extrato_bancario SET usuario_criacao = 'Outra'"
+                                         " WHERE id_extrato_bancario = 9901")),
+              ServerError());
+    EXPECT_EQ(entriesOf("9901"), QStringLiteral("2"));
+
+    // two statements in one delete take their entries, and only theirs
+    EXPECT_EQ(session.run(QStringLiteral("DELETE FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario IN (9901, 9903)")),
+              ServerError());
+    EXPECT_EQ(entriesOf("9901, 9903"), QStringLiteral("0"));
+    EXPECT_EQ(entriesOf("9904"), QStringLiteral("2"));
+    EXPECT_EQ(entriesOf("1"), demoEntries);
+
+    // the routine removes the entries itself first
+    EXPECT_EQ(session.run(QStringLiteral("SELECT zepra_fin.pkg_extrato_bancario_exclui_extrato_bancario(9904)")),
+              ServerError());
+    EXPECT_EQ(entriesOf("9904"), QStringLiteral("0"));
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario"
+                                   " WHERE id_extrato_bancario IN (9901, 9903, 9904)")),
               QStringLiteral("0"));
+
+    // the lookup row the deleted entries used is free again
+    EXPECT_EQ(session.run(QStringLiteral("DELETE FROM zepra_fin.cliente WHERE codigo_cliente = 9901")), ServerError());
 }
 
 // True once the session with this backend waits for a lock another holds.
@@ -407,17 +505,18 @@ bool waitsForLock(Session &observer, int pid)
     return false;
 }
 
-// One session removes a lookup row while another writes an entry that uses
-// it (a new one, or one already there that takes its code): the second to
-// come waits for the first, and the outcome follows what the first one did
-// with its transaction.
+// One session removes a lookup row or a statement while another writes an
+// entry that uses it (a new one, or one already there that takes its code):
+// the second to come waits for the first, and the outcome follows what the
+// first one did with its transaction. A deleted statement takes the entries
+// the other session wrote to it.
 TEST_F(EntryReferencesTest, ConcurrentDeleteAndWriteWaitForEachOther)
 {
     Session deleting(m_db.openAnotherConnection());
     Session inserting(m_db.openAnotherConnection());
-    const Reference &cliente = reference("codigo_cliente");
     const struct {
         const char *kind;
+        const char *column;
         bool deleteFirst;
         const char *end;
         int code;
@@ -425,23 +524,34 @@ TEST_F(EntryReferencesTest, ConcurrentDeleteAndWriteWaitForEachOther)
         bool entryWritten;
         bool rowDeleted;
     } cases[] = {
-        {"delete committed, then the insert fails", true, "COMMIT", 9911, false, false, true},
-        {"delete rolled back, then the insert is written", true, "ROLLBACK", 9912, false, true, false},
-        {"insert committed, then the delete fails", false, "COMMIT", 9913, false, true, false},
-        {"insert rolled back, then the delete goes", false, "ROLLBACK", 9914, false, false, true},
-        {"delete committed, then the update fails", true, "COMMIT", 9915, true, false, true},
-        {"update committed, then the delete fails", false, "COMMIT", 9916, true, true, false},
+        {"delete committed, then the insert fails", "codigo_cliente", true, "COMMIT", 9911, false, false, true},
+        {"delete rolled back, then the insert is written", "codigo_cliente", true, "ROLLBACK", 9912, false, true, false},
+        {"insert committed, then the delete fails", "codigo_cliente", false, "COMMIT", 9913, false, true, false},
+        {"insert rolled back, then the delete goes", "codigo_cliente", false, "ROLLBACK", 9914, false, false, true},
+        {"delete committed, then the update fails", "codigo_cliente", true, "COMMIT", 9915, true, false, true},
+        {"update committed, then the delete fails", "codigo_cliente", false, "COMMIT", 9916, true, true, false},
+        {"statement deleted, then the insert fails", "id_extrato_bancario", true, "COMMIT", 9921, false, false, true},
+        {"statement kept, then the insert is written", "id_extrato_bancario", true, "ROLLBACK", 9922, false, true,
+         false},
+        {"insert committed, then the statement goes with it", "id_extrato_bancario", false, "COMMIT", 9923, false, false,
+         true},
+        {"insert rolled back, then the statement goes", "id_extrato_bancario", false, "ROLLBACK", 9924, false, false,
+         true},
+        {"statement deleted, then the update fails", "id_extrato_bancario", true, "COMMIT", 9925, true, false, true},
+        // last: the entry already there goes with the statement
+        {"update committed, then the statement goes with the entry", "id_extrato_bancario", false, "COMMIT", 9926, true,
+         false, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
+        const Reference &r = reference(c.column);
         const QString code = QString::number(c.code);
-        ASSERT_EQ(session.run(QStringLiteral("INSERT INTO zepra_fin.cliente (codigo_cliente, razao_social) VALUES (%1, 'Teste')")
-                                  .arg(code)),
-                  ServerError());
-        const QString remove = QStringLiteral("DELETE FROM zepra_fin.cliente WHERE codigo_cliente = %1").arg(code);
+        ASSERT_EQ(session.run(QString::fromLatin1(r.insertRow).arg(code)), ServerError());
+        const QString remove =
+            QStringLiteral("DELETE FROM %1 WHERE %2 = %3").arg(r.qualifiedParent(), QLatin1String(r.column), code);
         const QByteArray key = code.toLatin1();
-        const QString write = c.update ? updateEntry(99001, cliente, key.constData())
-                                        : insertEntry(c.code * 10, cliente, key.constData());
+        const QString write = c.update ? updateEntry(99001, r, key.constData())
+                                        : insertEntry(c.code * 10, r, key.constData());
         Session &first = c.deleteFirst ? deleting : inserting;
         Session &second = c.deleteFirst ? inserting : deleting;
         ASSERT_EQ(first.run(QStringLiteral("BEGIN")), ServerError());
@@ -450,19 +560,18 @@ TEST_F(EntryReferencesTest, ConcurrentDeleteAndWriteWaitForEachOther)
         EXPECT_TRUE(waitsForLock(session, second.pid()));
         ASSERT_EQ(first.run(QString::fromLatin1(c.end)), ServerError());
         const ServerError outcome = second.finish();
-        const bool secondFails = qstrcmp(c.end, "COMMIT") == 0;
+        const bool secondFails = qstrcmp(c.end, "COMMIT") == 0 && (c.deleteFirst || !r.cascades);
         if (!secondFails)
             EXPECT_EQ(outcome, ServerError());
         else if (c.deleteFirst)
-            EXPECT_EQ(outcome, missingParent(cliente, code));
+            EXPECT_EQ(outcome, missingParent(r, code));
         else
-            EXPECT_EQ(outcome, parentInUse(QLatin1String(cliente.constraint), QLatin1String(cliente.column), code,
-                                           QLatin1String(cliente.parent)));
-        EXPECT_EQ(session.scalar(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item"
-                                                " WHERE codigo_cliente = %1")
-                                     .arg(code)),
+            EXPECT_EQ(outcome, parentInUse(r, code));
+        EXPECT_EQ(session.scalar(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE %1 = %2")
+                                     .arg(QLatin1String(r.column), code)),
                   c.entryWritten ? QStringLiteral("1") : QStringLiteral("0"));
-        EXPECT_EQ(session.scalar(QStringLiteral("SELECT COUNT(*) FROM zepra_fin.cliente WHERE codigo_cliente = %1").arg(code)),
+        EXPECT_EQ(session.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = %3")
+                                     .arg(r.qualifiedParent(), QLatin1String(r.column), code)),
                   c.rowDeleted ? QStringLiteral("0") : QStringLiteral("1"));
     }
 }
