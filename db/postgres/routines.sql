@@ -465,7 +465,8 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_contabiliza_upd
     FOR EACH STATEMENT EXECUTE FUNCTION zepra_fin.tg_extrato_bancario_item_contabiliza();
 
 -- ---------------------------------------------------------------------------
--- References of the entries to the lookup tables (zepra.referencia_verificada)
+-- References of the entries to their statement and the lookup tables
+-- (zepra.referencia_verificada)
 -- ---------------------------------------------------------------------------
 
 -- An entry's reference fails as the declared key did: the first entry in the
@@ -592,8 +593,10 @@ CREATE OR REPLACE TRIGGER tg_extrato_bancario_item_cadastros_upd
 -- A lookup row still used by an entry can be neither deleted nor given
 -- another code, checked at the end of the statement as the declared key
 -- (NO ACTION) did: a row that the same statement puts back with the same
--- code is fine. One row at a time, as before: lookup rows change seldom.
--- The argument names the reference.
+-- code is fine. A deleted statement takes its entries instead (CASCADE), in
+-- a delete of their own per statement row, which fires the entries' triggers
+-- as the declared key's did. One row at a time, as before: these rows change
+-- seldom. The argument names the reference.
 CREATE OR REPLACE FUNCTION zepra.tg_referencia_verificada_cadastro() RETURNS trigger
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
 DECLARE
@@ -615,6 +618,12 @@ BEGIN
                 DETAIL = format('Table "%s" references "%s".', v_ref.tabela, v_ref.tabela_referenciada),
                 HINT = format('Truncate table "%s" at the same time.', v_ref.tabela);
         END IF;
+        RETURN NULL;
+    END IF;
+    IF TG_OP = 'DELETE' AND v_ref.ao_excluir = 'CASCADE' THEN
+        EXECUTE format('DELETE FROM ONLY %I.%I x WHERE x.%I = ($1).%I',
+                       v_ref.esquema, v_ref.tabela, v_ref.coluna, v_ref.coluna_referenciada)
+          USING OLD;
         RETURN NULL;
     END IF;
     EXECUTE format('SELECT true FROM %I.%I p WHERE p.%I = ($1).%I FOR KEY SHARE OF p',
@@ -642,7 +651,7 @@ BEGIN
 END
 $$;
 
--- On each lookup table, triggers named after the reference. Their names sort
+-- On each referenced table, triggers named after the reference. Their names sort
 -- after the triggers of the declared keys, which are checked first on a row.
 DO $$
 DECLARE

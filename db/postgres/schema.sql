@@ -350,18 +350,18 @@ CREATE TABLE zepra_fin.extrato_bancario_item (
   origem                    varchar(1),
   id_movimento_gerado       numeric(12),
   CONSTRAINT pk_extrato_bancario_item PRIMARY KEY (id_extrato_bancario_item),
-  CONSTRAINT fk_extrato_bancario_item_extrato FOREIGN KEY (id_extrato_bancario) REFERENCES zepra_fin.extrato_bancario (id_extrato_bancario) ON DELETE CASCADE,
   CONSTRAINT ck_extrato_bancario_item_origem CHECK (origem IN ('M', 'A'))
 );
 CREATE INDEX ix_extrato_bancario_item_extrato ON zepra_fin.extrato_bancario_item (id_extrato_bancario, id_extrato_bancario_item);
 
 -- A declared foreign key checks every written entry with a query of its
 -- own, and an import writes tens of thousands of entries per statement: the
--- entries' references to the lookup tables are checked once per statement
--- instead, by the triggers of routines.sql, which fail with the same words
--- and fields the declared keys had. One row per reference, in the order the
--- keys were declared, which is the order their failures come in for one
--- entry.
+-- entries' references to their statement and to the lookup tables are
+-- checked once per statement instead, by the triggers of routines.sql, which
+-- fail with the same words and fields the declared keys had. One row per
+-- reference, in the order the keys were declared, which is the order their
+-- failures come in for one entry. ao_excluir is what deleting a used row
+-- does: refused (NO ACTION) or the entries go with it (CASCADE).
 CREATE TABLE zepra.referencia_verificada (
   restricao            varchar(63) NOT NULL,
   posicao              integer NOT NULL,
@@ -371,20 +371,24 @@ CREATE TABLE zepra.referencia_verificada (
   esquema_referenciado varchar(63) NOT NULL,
   tabela_referenciada  varchar(63) NOT NULL,
   coluna_referenciada  varchar(63) NOT NULL,
+  ao_excluir           varchar(9) DEFAULT 'NO ACTION' NOT NULL,
   CONSTRAINT pk_referencia_verificada PRIMARY KEY (restricao),
-  CONSTRAINT uk_referencia_verificada_posicao UNIQUE (posicao)
+  CONSTRAINT uk_referencia_verificada_posicao UNIQUE (posicao),
+  CONSTRAINT ck_referencia_verificada_ao_excluir CHECK (ao_excluir IN ('NO ACTION', 'CASCADE'))
 );
 INSERT INTO zepra.referencia_verificada VALUES
-  ('fk_extrato_bancario_item_historico', 1, 'zepra_fin', 'extrato_bancario_item', 'codigo_historico_bancario',
-   'zepra_fin', 'historico_bancario', 'codigo_historico_bancario'),
-  ('fk_extrato_bancario_item_especie', 2, 'zepra_fin', 'extrato_bancario_item', 'codigo_especie_movimento',
-   'zepra_fin', 'especie_movimento', 'codigo_especie_movimento'),
-  ('fk_extrato_bancario_item_cliente', 3, 'zepra_fin', 'extrato_bancario_item', 'codigo_cliente',
-   'zepra_fin', 'cliente', 'codigo_cliente'),
-  ('fk_extrato_bancario_item_empenho', 4, 'zepra_fin', 'extrato_bancario_item', 'codigo_empenho',
-   'zepra_ger', 'empenho', 'codigo_empenho'),
-  ('fk_extrato_bancario_item_objeto_custo', 5, 'zepra_fin', 'extrato_bancario_item', 'codigo_objeto_custo',
-   'zepra_ger', 'objeto_custo', 'codigo_objeto_custo');
+  ('fk_extrato_bancario_item_extrato', 1, 'zepra_fin', 'extrato_bancario_item', 'id_extrato_bancario',
+   'zepra_fin', 'extrato_bancario', 'id_extrato_bancario', 'CASCADE'),
+  ('fk_extrato_bancario_item_historico', 2, 'zepra_fin', 'extrato_bancario_item', 'codigo_historico_bancario',
+   'zepra_fin', 'historico_bancario', 'codigo_historico_bancario', 'NO ACTION'),
+  ('fk_extrato_bancario_item_especie', 3, 'zepra_fin', 'extrato_bancario_item', 'codigo_especie_movimento',
+   'zepra_fin', 'especie_movimento', 'codigo_especie_movimento', 'NO ACTION'),
+  ('fk_extrato_bancario_item_cliente', 4, 'zepra_fin', 'extrato_bancario_item', 'codigo_cliente',
+   'zepra_fin', 'cliente', 'codigo_cliente', 'NO ACTION'),
+  ('fk_extrato_bancario_item_empenho', 5, 'zepra_fin', 'extrato_bancario_item', 'codigo_empenho',
+   'zepra_ger', 'empenho', 'codigo_empenho', 'NO ACTION'),
+  ('fk_extrato_bancario_item_objeto_custo', 6, 'zepra_fin', 'extrato_bancario_item', 'codigo_objeto_custo',
+   'zepra_ger', 'objeto_custo', 'codigo_objeto_custo', 'NO ACTION');
 
 -- Staging of one import run, private to the session. Unlogged: scratch rows
 -- need no crash safety, and the server writes them without WAL.

@@ -336,6 +336,10 @@ TEST_F(EntryReferencesTest, TheFirstFailureInTheOrderWrittenThenDeclaredIsRaised
          insertRows({QStringLiteral("99201, 1, 1, NULL, NULL, NULL, NULL, NULL"),
                      QStringLiteral("99202, 87, 1, 86, 'QQ', NULL, NULL, NULL")}),
          missingParent(reference("id_extrato_bancario"), QStringLiteral("87"))},
+        {"a missing statement on a later entry comes after",
+         insertRows({QStringLiteral("99201, 1, 1, NULL, NULL, NULL, NULL, 85"),
+                     QStringLiteral("99202, 84, 1, NULL, NULL, NULL, NULL, NULL")}),
+         missingParent(reference("codigo_objeto_custo"), QStringLiteral("85"))},
         {"update of the statement and a code of one entry",
          QStringLiteral("UPDATE zepra_fin.extrato_bancario_item SET codigo_historico_bancario = 83,"
                         " id_extrato_bancario = 82 WHERE id_extrato_bancario_item = 99101"),
