@@ -97,7 +97,9 @@ const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
  WHERE @TYPE IS NULL OR @TYPE = t.tipo)";
 
 // Equal entries are summed whatever their amounts, a row that takes two
-// mappings counting once for each. Besides account and day, the order goes
+// mappings counting once for each. The grouping starts with the order's
+// keys, so that rows grouped by sorting come out in that order. Besides
+// account and day, the order goes
 // on to the document, type, history and history code so that both engines
 // give the rows in one order.
 const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, c.banco, c.agencia, c.conta,
@@ -109,9 +111,9 @@ const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, 
             CASE c.tipo WHEN 'C' THEN 'Histórico Bancário Crédito' WHEN 'D' THEN 'Histórico Bancário Débito' END
        END ContaDebitoCredito
   FROM (@ROWS) c
- GROUP BY c.sequencial_conta_corrente, c.banco, c.agencia, c.conta, c.saldo_inicial, c.total_debito,
-          c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia, c.data_lancamento,
-          c.numero_documento, c.tipo, c.desc_tipo, c.historico, c.codigo_historico_bancario,
+ GROUP BY c.sequencial_conta_corrente, c.data_lancamento, c.numero_documento, c.tipo, c.historico,
+          c.codigo_historico_bancario, c.banco, c.agencia, c.conta, c.saldo_inicial, c.total_debito,
+          c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia, c.desc_tipo,
           c.codigo_especie_movimento, c.codigo_objeto_custo, c.codigo_empenho, c.tipo_especie_movimento,
           c.desc_tipo_especie_movimento, c.ContaDebitoCredito)";
 
