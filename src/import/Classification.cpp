@@ -293,15 +293,7 @@ std::optional<ClassifiedRow> ClassifiedRows::last()
 
 void ClassifiedRows::forEach(const std::function<void(const ClassifiedRow &)> &onRow, int pageSize)
 {
-    Q_ASSERT(pageSize > 0);
-    for (int first = 1;; first += pageSize) {
-        // No statement is left open while onRow runs: it may write.
-        const std::vector<ClassifiedRow> rows = page(first, first + pageSize - 1);
-        for (const ClassifiedRow &row : rows)
-            onRow(row);
-        if (int(rows.size()) < pageSize)
-            return;
-    }
+    forEachWhere(QStringLiteral("1 = 1"), {}, onRow, pageSize);
 }
 
 void ClassifiedRows::forEachWhere(const QString &condition, const QHash<QString, QVariant> &params,
