@@ -267,6 +267,23 @@ void execOrThrow(QSqlQuery &query)
         throw std::runtime_error(query.lastError().text().toStdString());
 }
 
+// The floors' statements and items: one statement per day of the rows, each
+// row an item of its day's statement, keys above the demo data's.
+template <typename OnStatement, typename OnItem>
+void forEachFloorItem(const std::vector<FloorRow> &rows, OnStatement onStatement, OnItem onItem)
+{
+    qint64 statementId = 1000;
+    qint64 itemId = 1000;
+    QDate day;
+    for (const FloorRow &r : rows) {
+        if (r.day != day) {
+            day = r.day;
+            onStatement(++statementId, day);
+        }
+        onItem(++itemId, statementId, r);
+    }
+}
+
 // The least any recording of these rows has to write: every staged row, one
 // statement per day with the whole file, one item per row; positional
 // parameters, keys given, one commit.
@@ -307,25 +324,21 @@ void floorInsert(const QString &connectionName, const std::vector<FloorRow> &row
                                             "   documento, valor, codigo_especie_movimento, codigo_empenho,\n"
                                             "   codigo_objeto_custo, origem)\n"
                                             "VALUES (?, ?, 1, ?, ?, 'DEP', 101, 10, 'A')"));
-        // Above the demo data's keys.
-        qint64 statementId = 1000;
-        qint64 itemId = 1000;
-        QDate day;
-        for (const FloorRow &r : rows) {
-            if (r.day != day) {
-                day = r.day;
-                ++statementId;
+        forEachFloorItem(
+            rows,
+            [&](qint64 statementId, const QDate &day) {
                 statement.bindValue(0, statementId);
                 statement.bindValue(1, day);
                 statement.bindValue(2, file);
                 execOrThrow(statement);
-            }
-            item.bindValue(0, ++itemId);
-            item.bindValue(1, statementId);
-            item.bindValue(2, r.documento);
-            item.bindValue(3, r.valor);
-            execOrThrow(item);
-        }
+            },
+            [&](qint64 itemId, qint64 statementId, const FloorRow &r) {
+                item.bindValue(0, itemId);
+                item.bindValue(1, statementId);
+                item.bindValue(2, r.documento);
+                item.bindValue(3, r.valor);
+                execOrThrow(item);
+            });
     }
     if (!connection.commit())
         throw std::runtime_error(connection.lastError().text().toStdString());
@@ -362,18 +375,15 @@ void copyFloorInsert(const QString &connectionName, const std::vector<FloorRow> 
                       QStringLiteral("codigo_especie_movimento"), QStringLiteral("codigo_empenho"),
                       QStringLiteral("codigo_objeto_custo"), QStringLiteral("origem")},
                      int(rows.size()));
-    qint64 statementId = 1000;
-    qint64 itemId = 1000;
-    QDate day;
-    for (const FloorRow &r : rows) {
-        if (r.day != day) {
-            day = r.day;
-            ++statementId;
+    forEachFloorItem(
+        rows,
+        [&](qint64 statementId, const QDate &day) {
             statements.addRow({statementId, 1, day, QStringLiteral("A"), QStringLiteral("A"), file});
-        }
-        items.addRow({++itemId, statementId, 1, r.documento, r.valor, QStringLiteral("DEP"), 101, 10,
-                      QStringLiteral("A")});
-    }
+        },
+        [&](qint64 itemId, qint64 statementId, const FloorRow &r) {
+            items.addRow({itemId, statementId, 1, r.documento, r.valor, QStringLiteral("DEP"), 101, 10,
+                          QStringLiteral("A")});
+        });
     statements.flush();
     items.flush();
     (*database).commit();

@@ -275,12 +275,17 @@ std::optional<ImportMessage> OfxImport::identifyAccount(const ImportRunContext &
 
     // The account as the rows will carry it, after the mask and the rules.
     StatementEntry staged;
-    staged.banco = m_banco;
-    staged.agencia = m_account.agencia;
-    staged.digitoAgencia = digitOrNull(m_account.digitoAgencia);
-    staged.conta = m_account.conta;
-    staged.digitoConta = digitOrNull(m_account.digitoConta);
+    fillAccount(staged);
     return StagingLimits::checkAccount(m_values.AccountIDLine, staged);
+}
+
+void OfxImport::fillAccount(StatementEntry &entry) const
+{
+    entry.banco = m_banco;
+    entry.agencia = m_account.agencia;
+    entry.digitoAgencia = digitOrNull(m_account.digitoAgencia);
+    entry.conta = m_account.conta;
+    entry.digitoConta = digitOrNull(m_account.digitoConta);
 }
 
 std::optional<ImportMessage> OfxImport::checkEspecie(const TOFXItem &item)
@@ -359,11 +364,7 @@ std::optional<ImportMessage> OfxImport::firstPass(const ImportRunContext &contex
 void OfxImport::secondPass(const ImportRunContext &context, const ImportPeriod &period, const Stage &stage)
 {
     StagingRow row;
-    row.banco = m_banco;
-    row.agencia = m_account.agencia;
-    row.digitoAgencia = digitOrNull(m_account.digitoAgencia);
-    row.conta = m_account.conta;
-    row.digitoConta = digitOrNull(m_account.digitoConta);
+    fillAccount(row);
     row.saldoInicial = Money();
     row.totalDebito = m_totalDebito.abs();
     row.totalCredito = m_totalCredito;

@@ -89,6 +89,8 @@ private:
     std::optional<ImportMessage> checkEspecie(const TOFXItem &item);
     std::optional<double> contaPreLookup(const QString &conta1, const QString &conta2);
     std::optional<ImportMessage> identifyAccount(const ImportRunContext &context);
+    // The bank and account every row of the file carries, as staged.
+    void fillAccount(StatementEntry &entry) const;
 
     db::Database &m_database;
     TOFXValues m_values; // of the first pass's read
