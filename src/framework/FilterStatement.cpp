@@ -223,6 +223,7 @@ FilterStatement FilterStatement::compose(const QStringList &statement, const std
 {
     FilterStatement result;
     QStringList working = statement;
+    splitIntoTextLines(working);
     // Both markers are found before anything is cut: a WHERE marker that
     // stands after the ORDER BY one leaves with the ORDER BY section.
     const int wherePos = lastMarkerLine(working, kWhereMarker);

@@ -2,6 +2,8 @@
 
 #include "src/platform/db/SqlText.h"
 
+#include <algorithm>
+
 namespace zepra::framework {
 
 int lastMarkerLine(const QStringList &lines, const QString &marker)
@@ -9,6 +11,12 @@ int lastMarkerLine(const QStringList &lines, const QString &marker)
     // Only a comment marks a section: the marker's text inside a literal
     // (a filter value, a search word) is no marker.
     return db::lastCommentLine(lines, marker);
+}
+
+void splitIntoTextLines(QStringList &lines)
+{
+    if (std::any_of(lines.cbegin(), lines.cend(), [](const QString &line) { return line.contains(QLatin1Char('\n')); }))
+        lines = lines.join(QLatin1Char('\n')).split(QLatin1Char('\n'));
 }
 
 QString quotedIdentifier(const QString &name)
@@ -20,6 +28,7 @@ QString quotedIdentifier(const QString &name)
 
 void replaceOrderBy(QStringList &lines, const QString &fieldName, const QString &direction)
 {
+    splitIntoTextLines(lines);
     // The sort owns everything from its marker on; the filter's lines sit
     // before it and stay.
     const int orderBy = lastMarkerLine(lines, kOrderByMarker);

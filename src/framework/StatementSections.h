@@ -16,6 +16,10 @@ inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
 // (not inside a literal or another comment), -1 when none.
 int lastMarkerLine(const QStringList &lines, const QString &marker);
 
+// The statement with one text line per element, so that the sections'
+// erase and insert never cut an element that holds several lines.
+void splitIntoTextLines(QStringList &lines);
+
 // A name as a double-quoted identifier, inner double quotes doubled.
 QString quotedIdentifier(const QString &name);
 

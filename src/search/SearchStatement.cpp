@@ -43,6 +43,12 @@ QString Predicado(const QString &operador, const QString &valor)
 
 QStringList searchFrame(const QString &callerSql, const QString &head, const QString &tail)
 {
+    // A statement that brings its own frame keeps it: framing it again would
+    // leave two pairs of markers, and the word search rewrites the last one.
+    const QStringList own = callerSql.split(QLatin1Char('\n'));
+    if (framework::lastMarkerLine(own, framework::kWhereMarker) >= 0
+        && framework::lastMarkerLine(own, framework::kOrderByMarker) >= 0)
+        return own;
     return {head, callerSql, tail, framework::kWhereMarker, framework::kOrderByMarker};
 }
 
@@ -74,6 +80,7 @@ SearchCondition wordSearchCondition(CaseMode mode, const QString &columnName, co
 
 int replaceWhereCondition(QStringList &lines, const QString &conditionLine)
 {
+    framework::splitIntoTextLines(lines);
     int where = framework::lastMarkerLine(lines, framework::kWhereMarker);
     const int orderBy = framework::lastMarkerLine(lines, framework::kOrderByMarker);
     if (where >= 0 && orderBy > where)

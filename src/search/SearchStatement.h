@@ -30,6 +30,8 @@ bool isPatternOperator(const QString &operador);
 // The search frame around a caller's select: the select as one line inside
 // "SELECT * FROM (" ... ")", then the WHERE and ORDER BY marker lines.
 // A derived table needs a name on PostgreSQL, hence the alias after ")".
+// A caller's statement that already holds both marker lines is its own
+// frame and comes back as its lines.
 QStringList searchFrame(const QString &callerSql, const QString &head = QStringLiteral("SELECT * FROM ("),
                         const QString &tail = QStringLiteral(") T"));
 

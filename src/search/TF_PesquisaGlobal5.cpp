@@ -9,7 +9,9 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace zepra::search {
 
@@ -31,6 +33,10 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(db::Database &database, QWidget *parent)
     B_Localiza->setEnabled(false);
     addSearchMenu(Word_Search);
 
+    // The word stays from the last search; it is selected when the dialog
+    // comes up again, so that what the user types replaces it. The window
+    // takes the focus after the show, which drops a selection made before.
+    Word_Search->installEventFilter(this);
     connect(B_Localiza, &QAbstractButton::clicked, this,
             [this] { ui::UnhandledExceptions::run([this] { B_LocalizaClick(); }); });
     connect(Word_Search, &QLineEdit::textChanged, this,
@@ -89,9 +95,19 @@ void TF_PesquisaGlobal5::FormShow()
     if (m_tag == 1) {
         Word_Search->setFocus();
         Word_Search->selectAll();
+        m_selectWordOnFocus = true;
     } else {
         DBGrid1->setFocus();
     }
+}
+
+bool TF_PesquisaGlobal5::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Word_Search && event->type() == QEvent::FocusIn && m_selectWordOnFocus) {
+        m_selectWordOnFocus = false;
+        QTimer::singleShot(0, Word_Search, [edit = Word_Search] { edit->selectAll(); });
+    }
+    return ColumnSearchDialog::eventFilter(watched, event);
 }
 
 void TF_PesquisaGlobal5::Pesquisar1Click()

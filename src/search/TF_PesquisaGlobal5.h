@@ -29,6 +29,7 @@ protected:
     void QueryAfterOpen(db::Query &DataSet) override;
 
     void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void Pesquisar1Click() override;
     virtual void B_LocalizaClick();
     virtual void Word_SearchChange();
@@ -37,6 +38,7 @@ protected:
 
 private:
     int m_tag = 0;
+    bool m_selectWordOnFocus = false;
 };
 
 } // namespace zepra::search

@@ -34,6 +34,11 @@ TEST(LastMarkerLine, FindsTheLastLineHoldingTheMarker)
          {kOrderByMarker, QStringLiteral("WHERE a = 'x"), kOrderByMarker + QStringLiteral("'")}, 0},
         {"inside a quoted name", {kOrderByMarker, QLatin1Char('"') + kOrderByMarker + QLatin1Char('"')}, 0},
         {"after a line comment", {kOrderByMarker, QStringLiteral("-- ") + kOrderByMarker}, 0},
+        // The index is the element's, whatever line breaks the elements hold.
+        {"element of several lines", {QStringLiteral("SELECT *\nFROM (x) T\n") + kOrderByMarker, QStringLiteral("y")}, 0},
+        {"after an element of several lines", {QStringLiteral("a\nb\nc"), QStringLiteral("d"), kOrderByMarker}, 2},
+        {"literal over elements of several lines",
+         {QStringLiteral("a\nb = 'x\n"), kOrderByMarker + QStringLiteral("'"), QStringLiteral("c\n") + kOrderByMarker}, 2},
     };
     for (const Case &c : cases)
         EXPECT_EQ(lastMarkerLine(c.lines, kOrderByMarker), c.expected) << c.name;

@@ -70,4 +70,25 @@ TEST(ReplaceWhereConditionTest, SecondSearchReplacesTheFirstAndKeepsTheOrdering)
                                   QStringLiteral("ORDER BY \"A\"")}));
 }
 
+// A caller that hands in a statement already framed, as one text: the word
+// search rewrites its own markers, and every search leaves one condition.
+TEST(ReplaceWhereConditionTest, AStatementWithItsOwnFrameIsSearchedInPlace)
+{
+    const QStringList framed = searchFrame(QStringLiteral("select 1 as \"A\""));
+    QStringList lines = searchFrame(framed.join(QLatin1Char('\n')));
+    EXPECT_EQ(lines, framed);
+    for (const char *condition : {"WHERE \"A\" = '1' ", "WHERE \"A\" = '2' ", "WHERE \"A\" = '3' "})
+        replaceWhereCondition(lines, QString::fromLatin1(condition));
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("SELECT * FROM ("), QStringLiteral("select 1 as \"A\""),
+                                  QStringLiteral(") T"), QStringLiteral("/* Clausula WHERE */"),
+                                  QStringLiteral("WHERE \"A\" = '3' "), QStringLiteral("/* Clausula ORDER BY */")}));
+
+    // Handed in as lines of several text lines each, the same holds.
+    QStringList joined{framed.mid(0, 3).join(QLatin1Char('\n')), framed.mid(3).join(QLatin1Char('\n'))};
+    replaceWhereCondition(joined, QStringLiteral("WHERE \"A\" = '4' "));
+    EXPECT_EQ(joined.join(QLatin1Char('\n')).count(QStringLiteral("/* Clausula WHERE */")), 1);
+    EXPECT_TRUE(joined.join(QLatin1Char('\n')).endsWith(QStringLiteral("WHERE \"A\" = '4' \n/* Clausula ORDER BY */")))
+        << joined.join(QLatin1Char('\n')).toStdString();
+}
+
 } // namespace

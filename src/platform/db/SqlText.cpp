@@ -100,19 +100,23 @@ qsizetype findKeyword(const QString &s, const QString &keyword, qsizetype from)
 
 int lastCommentLine(const QStringList &lines, const QString &comment)
 {
+    // One element may hold several text lines (a caller's whole statement):
+    // the answer is the element, since that is what callers erase and insert.
     const QString text = lines.join(QLatin1Char('\n'));
     int found = -1;
-    int line = 0;
+    int element = 0;
+    qsizetype elementEnd = lines.isEmpty() ? 0 : lines.first().size();
     qsizetype i = 0;
     while (i < text.size()) {
         const SqlSkip skip = skipNonCode(text, i);
         const qsizetype end = skip.piece == SqlPiece::Code ? i + 1 : skip.end;
-        if (skip.piece == SqlPiece::BlockComment && QStringView(text).mid(i, end - i) == comment)
-            found = line;
-        for (; i < end; ++i) {
-            if (text.at(i) == QLatin1Char('\n'))
-                ++line;
+        while (element + 1 < lines.size() && i > elementEnd) {
+            ++element;
+            elementEnd += 1 + lines.at(element).size();
         }
+        if (skip.piece == SqlPiece::BlockComment && QStringView(text).mid(i, end - i) == comment)
+            found = element;
+        i = end;
     }
     return found;
 }

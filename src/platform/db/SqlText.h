@@ -24,10 +24,10 @@ SqlSkip skipNonCode(const QString &statement, qsizetype at);
 // none. Words inside literals, quoted names and comments do not count.
 qsizetype findKeyword(const QString &statement, const QString &keyword, qsizetype from = 0);
 
-// Index of the last line holding the block comment `comment` (such as
-// "/* Clausula WHERE */") as a comment of the statement the lines make;
-// the same text inside a literal or another comment does not count. -1
-// when none.
+// Index of the last element of lines holding the block comment `comment`
+// (such as "/* Clausula WHERE */") as a comment of the statement the lines
+// make; an element may hold several text lines. The same text inside a
+// literal or another comment does not count. -1 when none.
 int lastCommentLine(const QStringList &lines, const QString &comment);
 
 } // namespace zepra::db
