@@ -110,6 +110,7 @@ void ExtratoBancarioList::limpaConta(bool limpaEdit)
     const QString edit = limpaEdit ? QString() : m_conta.Edit_Conta;
     m_conta = ContaExibida{};
     m_conta.Edit_Conta = edit;
+    m_numeroEscolhido.clear();
     m_botoes.novo = false;
     HabilitaImportar(m_botoes.importar, false);
     // No statement of an account that is no longer chosen stays on the list,
@@ -141,6 +142,7 @@ void ExtratoBancarioList::mostraConta()
     m_conta.L_BancoDescricao = text("nome_banco");
     m_conta.L_Agencia = text("codigo_agencia");
     m_conta.L_AgenciaDescricao = text("nome_agencia");
+    m_numeroEscolhido = Q_Conta.isEmpty() ? QString() : text("numero_conta");
     PesquisarConta = false;
     // An inactive account is shown for its history only.
     m_botoes.novo = m_contaAtiva && !m_noInsert;
@@ -248,6 +250,7 @@ void ExtratoBancarioList::recarregar()
     MainTable.setParam(QStringLiteral("DATA_INICIAL"), m_dataInicial);
     MainTable.setParam(QStringLiteral("DATA_FINAL"), m_dataFinal);
     MainTable.open();
+    m_periodoLido = {m_dataInicial, m_dataFinal};
     botoesAposRecarregar(m_botoes, !MainTable.isEmpty(), m_conta.L_Banco);
 }
 
@@ -288,6 +291,23 @@ void ExtratoBancarioList::MainTableAfterInsert(db::Query &dataSet)
     set("ORIGEM", QStringLiteral("M"));
     // Yesterday by the server clock; the insert keeps the day only.
     set("DATA_MOVIMENTO", host::DataServidor(m_database).addDays(-1));
+}
+
+bool ExtratoBancarioList::contaConfirmadaParaComando(ValidacaoConta *validacao)
+{
+    if (!PesquisarConta)
+        return true;
+    if (!Sequencial_Conta_Corrente.isNull() && !m_numeroEscolhido.isEmpty()
+        && m_conta.Edit_Conta.trimmed() == m_numeroEscolhido) {
+        // Retyped as it was: the same account, its list as read.
+        PesquisarConta = false;
+        m_conta.Edit_Conta = m_numeroEscolhido;
+        return true;
+    }
+    const ValidacaoConta resultado = Edit_ContaExit();
+    if (validacao)
+        *validacao = resultado;
+    return false;
 }
 
 bool ExtratoBancarioList::B_NovoPermitido(ValidacaoConta *validacao)

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 namespace zepra::db {
 class Database;
@@ -110,6 +111,17 @@ public:
     // the list for the account and the period.
     ValidacaoConta B_LocalizaClick();
 
+    // Before a command acts on the list (alter, delete, import, undo, print,
+    // filter): a pending account entry is checked first, as leaving the edit
+    // would. True when the command may go on: nothing was pending, or the
+    // number typed is the chosen account's. False when the check ran on
+    // another number (the list now shows another account, none, or a search
+    // is to be made): the user sees that before any command acts.
+    bool contaConfirmadaParaComando(ValidacaoConta *validacao = nullptr);
+
+    // The period of the rows read last (the edits may hold another by now).
+    std::pair<QDate, QDate> periodoLido() const { return m_periodoLido; }
+
     // B_NovoClick before the editor runs: true when the editor may create.
     bool B_NovoPermitido(ValidacaoConta *validacao = nullptr);
 
@@ -143,6 +155,8 @@ private:
     QDate m_dataInicial;
     QDate m_dataFinal;
     ContaExibida m_conta;
+    QString m_numeroEscolhido; // the number of the chosen account
+    std::pair<QDate, QDate> m_periodoLido;
     BotoesExtrato m_botoes;
     bool m_noInsert = false;
     bool m_noDelete = false;

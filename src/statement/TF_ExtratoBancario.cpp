@@ -12,14 +12,15 @@
 #include "src/platform/db/Query.h"
 #include "src/platform/ui/DBLookupComboBox.h"
 #include "src/platform/ui/DataGrid.h"
+#include "src/platform/ui/DateEdit.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 #include "src/search/TF_PesquisaGlobal5.h"
 
 #include <QAction>
-#include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -74,6 +75,14 @@ TF_ExtratoBancario::TF_ExtratoBancario(db::Database &database, PesquisaConta pes
     };
     MainTable->afterPost = [this](db::Query &q) { MainTableAfterPost(q); };
     MainTable->afterDelete = [this](db::Query &q) { MainTableAfterDelete(q); };
+    // A list closed without a reload (the account cleared, a search
+    // cancelled) leaves no row for the row commands.
+    connect(MainTable, &db::Query::stateChanged, this, [this] {
+        if (!MainTable->isActive() && B_Importar) {
+            Ativa_Desativa_Botoes();
+            mostraBotoes();
+        }
+    });
     m_listagem->MainTable = MainTable;
     m_conferencia->MainTable = MainTable;
 
@@ -146,17 +155,17 @@ void TF_ExtratoBancario::criaControles()
             [this] { UnhandledExceptions::run([this] { DBLookupComboBox1CloseUp(); }); });
 
     auto dataEdit = [painel](const char *name) {
-        auto *edit = new QDateEdit(painel);
+        auto *edit = new ui::DateEdit(painel);
         edit->setObjectName(QLatin1String(name));
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setCalendarPopup(true);
         return edit;
     };
     AdrockDateTimeEdit1 = dataEdit("AdrockDateTimeEdit1");
     AdrockDateTimeEdit2 = dataEdit("AdrockDateTimeEdit2");
-    AdrockDateTimeEdit2->installEventFilter(this);
-    for (QDateEdit *edit : {AdrockDateTimeEdit1, AdrockDateTimeEdit2})
-        connect(edit, &QDateEdit::dateChanged, this, [this] {
+    // After the edit has taken what was typed, so the reload reads it.
+    connect(AdrockDateTimeEdit2, &ui::DateEdit::editingLeft, this,
+            [this] { UnhandledExceptions::run([this] { AdrockDateTimeEdit2Exit(); }); });
+    for (ui::DateEdit *edit : {AdrockDateTimeEdit1, AdrockDateTimeEdit2})
+        connect(edit, &ui::DateEdit::dateChanged, this, [this] {
             if (!m_mostrando)
                 lePeriodo();
         });
@@ -300,11 +309,12 @@ bool TF_ExtratoBancario::eventFilter(QObject *watched, QEvent *event)
         UnhandledExceptions::run([this] { b_ContaClick(); });
         return true;
     }
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == Edit_Conta)
+    // A box or a popup taking the focus is not the user leaving the edit:
+    // the check would change the list under a question about its row.
+    if (watched == Edit_Conta && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
             UnhandledExceptions::run([this] { Edit_ContaExit(); });
-        else if (watched == AdrockDateTimeEdit2)
-            UnhandledExceptions::run([this] { AdrockDateTimeEdit2Exit(); });
     }
     return TF_EntryGrid5::eventFilter(watched, event);
 }
@@ -347,7 +357,9 @@ void TF_ExtratoBancario::DBLookupComboBox1CloseUp()
 
 void TF_ExtratoBancario::AdrockDateTimeEdit2Exit()
 {
-    B_LocalizaClick();
+    // The focus is on its way to the control the user chose: only the base's
+    // taking it away is left out, a pending account is still checked first.
+    recarrega();
 }
 
 void TF_ExtratoBancario::Edit_ContaExit()
@@ -460,6 +472,11 @@ void TF_ExtratoBancario::B_LocalizaClick()
 {
     // Leaving the focused control validates a pending account first.
     TF_EntryGrid5::B_LocalizaClick();
+    recarrega();
+}
+
+void TF_ExtratoBancario::recarrega()
+{
     lePeriodo();
     const ValidacaoConta validacao = m_list->B_LocalizaClick();
     if (validacao.resultado != ValidacaoConta::Resultado::Inalterada)
@@ -479,9 +496,20 @@ void TF_ExtratoBancario::B_NovoClick()
     B_LocalizaClick();
 }
 
+bool TF_ExtratoBancario::contaConfirmada()
+{
+    ValidacaoConta validacao;
+    const bool segue = m_list->contaConfirmadaParaComando(&validacao);
+    if (validacao.resultado != ValidacaoConta::Resultado::Inalterada)
+        mostraValidacao(validacao);
+    mostraConta();
+    mostraBotoes();
+    return segue;
+}
+
 void TF_ExtratoBancario::B_AlteraClick()
 {
-    if (!MainTable->isActive() || MainTable->isEmpty())
+    if (!contaConfirmada() || !MainTable->isActive() || MainTable->isEmpty())
         return;
     if (m_list->botoes().alteraCaption == kCaptionAltera)
         F_ExtratoBancarioDetalhe->AlteraRegistro(*MainTable);
@@ -492,7 +520,7 @@ void TF_ExtratoBancario::B_AlteraClick()
 
 void TF_ExtratoBancario::B_ExcluiClick()
 {
-    if (!MainTable->isActive() || MainTable->isEmpty())
+    if (!contaConfirmada() || !MainTable->isActive() || MainTable->isEmpty())
         return;
     F_ExtratoBancarioDetalhe->ExcluiRegistro(*MainTable, true, framework::TF_DetailGrid5::Yes);
     mostraBotoes();
@@ -500,6 +528,8 @@ void TF_ExtratoBancario::B_ExcluiClick()
 
 void TF_ExtratoBancario::B_ImportarClick()
 {
+    if (!contaConfirmada())
+        return;
     if (m_list->botoes().importar.caption != kCaptionDesfazerImportar) {
         if (!m_abreImportacao) {
             ui::message(ui::Dialogs::Kind::Information,
@@ -528,6 +558,8 @@ void TF_ExtratoBancario::B_ImportarClick()
 
 void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
 {
+    if (!contaConfirmada())
+        return;
     if (ui::message(ui::Dialogs::Kind::Confirmation, ExtratoBancarioList::perguntaDesfazerConciliacao(),
                     ui::Dialogs::Yes | ui::Dialogs::No, this)
         != ui::Dialogs::Yes)
@@ -538,10 +570,19 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
     B_LocalizaClick();
 }
 
+void TF_ExtratoBancario::B_FiltroClick()
+{
+    if (contaConfirmada())
+        TF_EntryGrid5::B_FiltroClick();
+}
+
 void TF_ExtratoBancario::B_PrintClick()
 {
-    m_listagem->DataInicial = m_list->dataInicial();
-    m_listagem->DataFinal = m_list->dataFinal();
+    if (!contaConfirmada())
+        return;
+    // The period the rows were read for, not what the edits hold now.
+    m_listagem->DataInicial = m_list->periodoLido().first;
+    m_listagem->DataFinal = m_list->periodoLido().second;
     // Without owner, released also when printing fails.
     TF_ExtratoBancarioRelatorio relatorio(*m_listagem, *m_conferencia);
     relatorio.SequencialContaCorrente = m_list->Sequencial_Conta_Corrente;

@@ -7,13 +7,13 @@
 #include <functional>
 #include <memory>
 
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 
 namespace zepra::search { class TF_PesquisaGlobal5; }
 namespace zepra::ui {
 class DBLookupComboBox;
+class DateEdit;
 class DataGrid;
 class SpeedButton;
 } // namespace zepra::ui
@@ -60,8 +60,8 @@ public:
     ui::SpeedButton *B_Importar = nullptr;
     ui::SpeedButton *B_DesfazerConciliacao = nullptr;
     ui::DBLookupComboBox *DBLookupComboBox1 = nullptr;
-    QDateEdit *AdrockDateTimeEdit1 = nullptr;
-    QDateEdit *AdrockDateTimeEdit2 = nullptr;
+    ui::DateEdit *AdrockDateTimeEdit1 = nullptr;
+    ui::DateEdit *AdrockDateTimeEdit2 = nullptr;
     QLineEdit *Edit_Conta = nullptr;
     ui::SpeedButton *b_Conta = nullptr;
     QLabel *L_ContaCorrente = nullptr;
@@ -80,6 +80,7 @@ protected:
     void B_ExcluiClick() override;
     void B_LocalizaClick() override;
     void B_PrintClick() override;
+    void B_FiltroClick() override;
     void MainTableAfterOpen(db::Query &dataSet) override;
     void MainTableAfterPost(db::Query &dataSet) override;
     void MainTableAfterDelete(db::Query &dataSet) override;
@@ -101,6 +102,12 @@ private:
     void mostraBotoes();
     void mostraValidacao(const ValidacaoConta &validacao);
     void lePeriodo();
+    // A pending account entry is checked before a command acts; false when
+    // that changed the list, which the user then sees instead.
+    bool contaConfirmada();
+    // The reload after the focus left the control: the period as typed, a
+    // pending account checked, the list read again.
+    void recarrega();
 
     std::unique_ptr<ExtratoBancarioList> m_list;
     std::unique_ptr<ExtratoBancarioListagem> m_listagem;

@@ -12,7 +12,7 @@
 #include "src/statement/TF_ExtratoBancario.h"
 
 #include <QColor>
-#include <QDateEdit>
+#include "src/platform/ui/DateEdit.h"
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>

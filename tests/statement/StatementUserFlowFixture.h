@@ -11,7 +11,7 @@
 #include "src/search/TF_PesquisaGlobal5.h"
 #include "src/statement/TF_ExtratoBancario.h"
 
-#include <QDateEdit>
+#include "src/platform/ui/DateEdit.h"
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>

@@ -41,6 +41,10 @@ public:
         m_watch.setInterval(5);
         QObject::connect(&m_watch, &QTimer::timeout, [this] { lookForModal(); });
         m_watch.start();
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_watch, [this] {
+            if (QWidget *active = QApplication::activeWindow(); active && !QApplication::activeModalWidget())
+                m_lastActive = active;
+        });
     }
     ~UserFlow()
     {
@@ -176,7 +180,9 @@ public:
     // Waits until every queued answer was used.
     bool waitForAnswers(int ms = 5000)
     {
-        return QTest::qWaitFor([this] { return m_answers.empty() && m_handling.isEmpty(); }, ms);
+        return QTest::qWaitFor(
+            [this] { return m_answers.empty() && m_handling.isEmpty() && (QApplication::activeWindow() || !m_lastActive); },
+            ms);
     }
 
     static QAbstractButton *buttonOf(QWidget &modal, const QString &caption)
@@ -202,7 +208,16 @@ private:
     void lookForModal()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || m_handling.contains(modal))
+        if (!modal) {
+            // As a window manager does, the window the user worked in is
+            // active again once a modal window over it has gone.
+            if (QWidget *active = QApplication::activeWindow())
+                m_lastActive = active;
+            else if (m_lastActive && m_lastActive->isVisible())
+                m_lastActive->activateWindow();
+            return;
+        }
+        if (!modal->isVisible() || m_handling.contains(modal))
             return;
         const bool isBox = qobject_cast<QMessageBox *>(modal) != nullptr;
         if (m_answers.empty() && !isBox)
@@ -249,6 +264,7 @@ private:
     std::deque<std::function<void(QWidget &)>> m_answers;
     std::vector<Modal> m_modals;
     QList<QWidget *> m_handling;
+    QPointer<QWidget> m_lastActive;
 };
 
 } // namespace zepra::test

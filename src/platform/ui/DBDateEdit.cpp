@@ -14,41 +14,30 @@ namespace zepra::ui {
 
 namespace {
 
-const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
-
-// "dd/mm/yyyy", also with one-digit day or month.
-QDate parseDay(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    QDate day = QDate::fromString(trimmed, kDayFormat);
-    if (!day.isValid())
-        day = QDate::fromString(trimmed, QStringLiteral("d/M/yyyy"));
-    return day;
-}
-
-QString dayText(const QVariant &value)
+QString fieldDayText(const QVariant &value)
 {
     if (value.isNull())
         return {};
     if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime().date().toString(kDayFormat);
+        return dayText(value.toDateTime().date());
     if (value.typeId() == QMetaType::QDate)
-        return value.toDate().toString(kDayFormat);
+        return dayText(value.toDate());
     const QDate day = value.toDate();
-    return day.isValid() ? day.toString(kDayFormat) : value.toString();
+    return day.isValid() ? dayText(day) : value.toString();
 }
 
 } // namespace
 
 DBDateEdit::DBDateEdit(QWidget *parent)
-    : QLineEdit(parent),
+    : DayEdit(parent),
       m_link(new FieldLink(this, [this](const QVariant &value, bool active) {
-          setText(active ? dayText(value) : QString());
+          setText(active ? fieldDayText(value) : QString());
           m_modifiedByUser = false;
       }))
 {
     setPlaceholderText(tr("dd/mm/aaaa"));
     connect(this, &QLineEdit::textEdited, this, [this] { m_modifiedByUser = true; });
+    connect(this, &DayEdit::dayPicked, this, [this] { m_modifiedByUser = true; });
 }
 
 void DBDateEdit::setDataField(db::Query *query, const QString &fieldName)
@@ -63,7 +52,7 @@ QString DBDateEdit::dataField() const
 
 QDate DBDateEdit::date() const
 {
-    return parseDay(text());
+    return parseTypedDay(text());
 }
 
 bool DBDateEdit::updateRecord()
@@ -93,7 +82,7 @@ void DBDateEdit::writeOrRefuse()
 
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
-    QLineEdit::focusOutEvent(event);
+    DayEdit::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     bool refused = true;
@@ -112,7 +101,7 @@ void DBDateEdit::focusOutEvent(QFocusEvent *event)
 
 void DBDateEdit::changeEvent(QEvent *event)
 {
-    QLineEdit::changeEvent(event);
+    DayEdit::changeEvent(event);
     if (event->type() == QEvent::LanguageChange)
         setPlaceholderText(tr("dd/mm/aaaa"));
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLineEdit>
+#include "DayEdit.h"
 
 namespace zepra::db { class Query; }
 
@@ -8,10 +8,10 @@ namespace zepra::ui {
 
 class FieldLink;
 
-// A date edit for a date field, "dd/mm/yyyy" without a time. An empty edit
-// writes null; a text that is no date is refused on focus loss with the
+// A date edit for a date field, "dd/mm/yyyy" (or "ddmmyyyy") without a
+// time. An empty edit writes null; a text that is no date is refused on focus loss with the
 // message "Data Inválida!" and the edit keeps the focus.
-class DBDateEdit : public QLineEdit {
+class DBDateEdit : public DayEdit {
     Q_OBJECT
 public:
     explicit DBDateEdit(QWidget *parent = nullptr);

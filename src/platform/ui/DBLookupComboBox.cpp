@@ -42,6 +42,9 @@ bool sameKey(const QVariant &a, const QVariant &b)
 
 DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     : QComboBox(parent), m_link(new FieldLink(this, [this](const QVariant &value, bool active) {
+          // Without a field the combo is a plain choice: it keeps what was picked.
+          if (!isBound())
+              return;
           int index = -1;
           if (active) {
               for (int i = 0; i < count() && index < 0; ++i) {
@@ -55,6 +58,8 @@ DBLookupComboBox::DBLookupComboBox(QWidget *parent)
     // Without it the first item would show while the field holds nothing.
     setPlaceholderText(QStringLiteral(" "));
     connect(this, &QComboBox::activated, this, [this](int index) {
+        if (!isBound())
+            return;
         UnhandledExceptions::run([this, index] {
             try {
                 if (!m_link->write(itemData(index)))
@@ -94,8 +99,14 @@ void DBLookupComboBox::setListSource(db::Query *listQuery, const QString &keyFie
     reloadList();
 }
 
+bool DBLookupComboBox::isBound() const
+{
+    return m_link && m_link->query() && !m_link->fieldName().isEmpty();
+}
+
 void DBLookupComboBox::reloadList()
 {
+    const QVariant picked = keyValue();
     clear();
     if (m_listQuery && m_listQuery->isActive()) {
         db::Field *key = m_listQuery->findField(m_keyField);
@@ -108,7 +119,16 @@ void DBLookupComboBox::reloadList()
             }
         }
     }
-    m_link->refresh();
+    if (isBound()) {
+        m_link->refresh();
+        return;
+    }
+    // The list read again keeps the pick of an unbound combo, if still there.
+    int index = -1;
+    for (int i = 0; i < count() && index < 0; ++i)
+        if (sameKey(itemData(i), picked))
+            index = i;
+    setCurrentIndex(index);
 }
 
 QVariant DBLookupComboBox::keyValue() const

@@ -10,7 +10,8 @@ class FieldLink;
 
 // A drop-down list filled from a second query: it shows listField of the
 // list query's rows and writes keyField of the chosen row into the bound
-// field; the bound value is shown as the listField of its row.
+// field; the bound value is shown as the listField of its row. Without a
+// bound field it is a plain choice whose key is keyValue().
 class DBLookupComboBox : public QComboBox {
     Q_OBJECT
 public:
@@ -26,6 +27,8 @@ public:
     QVariant keyValue() const;
 
 private:
+    bool isBound() const;
+
     FieldLink *m_link;
     db::Query *m_listQuery = nullptr;
     QString m_keyField;

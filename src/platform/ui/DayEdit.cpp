@@ -1,0 +1,111 @@
+#include "DayEdit.h"
+
+#include <QAction>
+#include <QCalendarWidget>
+#include <QFocusEvent>
+#include <QIcon>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyle>
+#include <QTimer>
+
+namespace zepra::ui {
+
+namespace {
+
+const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
+
+} // namespace
+
+QDate parseTypedDay(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^(\\d{2})(\\d{2})(\\d{4})$"));
+    static const QRegularExpression slashed(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+    QRegularExpressionMatch match = digits.match(trimmed);
+    if (!match.hasMatch())
+        match = slashed.match(trimmed);
+    if (!match.hasMatch())
+        return {};
+    // QDate refuses a day the month does not have, where a date edit would
+    // quietly take the month's last one.
+    return QDate(match.captured(3).toInt(), match.captured(2).toInt(), match.captured(1).toInt());
+}
+
+QString dayText(const QDate &day)
+{
+    return day.isValid() ? day.toString(kDayFormat) : QString();
+}
+
+DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
+{
+    static const QRegularExpression allowed(QStringLiteral("[0-9/]{0,10}"));
+    setValidator(new QRegularExpressionValidator(allowed, this));
+    QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
+                                               style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+                              QLineEdit::TrailingPosition);
+    open->setObjectName(QStringLiteral("calendarAction"));
+    connect(open, &QAction::triggered, this, &DayEdit::openCalendar);
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
+    setMinimumWidth(width);
+    setMaximumWidth(width + 20);
+}
+
+void DayEdit::openCalendar()
+{
+    if (!m_calendar) {
+        m_calendar = new QCalendarWidget(this);
+        m_calendar->setObjectName(QStringLiteral("calendar"));
+        m_calendar->setWindowFlags(Qt::Popup);
+        m_calendar->setGridVisible(true);
+        connect(m_calendar, &QCalendarWidget::clicked, this, [this](const QDate &day) {
+            m_calendar->hide();
+            pickDay(day);
+        });
+        connect(m_calendar, &QCalendarWidget::activated, this, [this](const QDate &day) {
+            m_calendar->hide();
+            pickDay(day);
+        });
+    }
+    const QDate shown = parseTypedDay(text());
+    m_calendar->setSelectedDate(shown.isValid() ? shown : QDate::currentDate());
+    m_calendar->adjustSize();
+    m_calendar->move(mapToGlobal(QPoint(0, height())));
+    m_calendar->show();
+    m_calendar->setFocus(Qt::PopupFocusReason);
+}
+
+void DayEdit::pickDay(const QDate &day)
+{
+    setText(dayText(day));
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    emit dayPicked(day);
+}
+
+void DayEdit::focusInEvent(QFocusEvent *event)
+{
+    QLineEdit::focusInEvent(event);
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    // A click places the cursor on release: select after it.
+    if (event->reason() == Qt::MouseFocusReason)
+        m_selectOnRelease = true;
+    else
+        QTimer::singleShot(0, this, [this] {
+            if (hasFocus())
+                selectAll();
+        });
+}
+
+void DayEdit::mouseReleaseEvent(QMouseEvent *event)
+{
+    QLineEdit::mouseReleaseEvent(event);
+    // A drag that selected part of the text keeps its selection.
+    if (m_selectOnRelease && !hasSelectedText())
+        selectAll();
+    m_selectOnRelease = false;
+}
+
+} // namespace zepra::ui

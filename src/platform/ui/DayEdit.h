@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDate>
+#include <QLineEdit>
+
+class QCalendarWidget;
+
+namespace zepra::ui {
+
+// The day a person typed: "dd/mm/yyyy" (also with a one-digit day or
+// month) or the eight digits "ddmmyyyy"; null when it is no day that
+// exists (31/11, 29/02 of a common year) or not in one of those forms.
+QDate parseTypedDay(const QString &text);
+
+// The text a day is shown with, "dd/mm/yyyy".
+QString dayText(const QDate &day);
+
+// A line edit for one day, as every date field of the screens behaves: it
+// takes digits and slashes only, the whole text is selected when the edit
+// is entered (by Tab, Enter or a click), so what is typed replaces it, and
+// a calendar button beside the text picks a day with the mouse.
+class DayEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit DayEdit(QWidget *parent = nullptr);
+
+    // The day picked in the calendar, as if typed and left.
+    void pickDay(const QDate &day);
+    QCalendarWidget *calendar() const { return m_calendar; }
+
+signals:
+    // A day was picked in the calendar.
+    void dayPicked(const QDate &day);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void openCalendar();
+
+    QCalendarWidget *m_calendar = nullptr;
+    bool m_selectOnRelease = false;
+};
+
+} // namespace zepra::ui
