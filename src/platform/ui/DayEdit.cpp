@@ -4,6 +4,7 @@
 #include <QCalendarWidget>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -15,6 +16,7 @@ namespace zepra::ui {
 namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
+constexpr int maxDayLength = 10; // "dd/mm/yyyy"
 
 } // namespace
 
@@ -40,7 +42,7 @@ QString dayText(const QDate &day)
 
 DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
 {
-    static const QRegularExpression allowed(QStringLiteral("[0-9/]{0,10}"));
+    static const QRegularExpression allowed(QStringLiteral("[0-9/]{0,%1}").arg(maxDayLength));
     setValidator(new QRegularExpressionValidator(allowed, this));
     QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
                                                style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
@@ -82,6 +84,27 @@ void DayEdit::pickDay(const QDate &day)
     setFocus(Qt::OtherFocusReason);
     selectAll();
     emit dayPicked(day);
+}
+
+void DayEdit::keyPressEvent(QKeyEvent *event)
+{
+    const QString typed = event->text();
+    const bool digit = typed.size() == 1 && typed.at(0).isDigit();
+    if (digit && !hasSelectedText() && text().size() >= maxDayLength) {
+        int at = cursorPosition();
+        if (at < text().size() && text().at(at) == QLatin1Char('/'))
+            ++at;
+        if (at < text().size()) {
+            QString next = text();
+            next[at] = typed.at(0);
+            setText(next);
+            setCursorPosition(at + 1);
+            emit textEdited(next);
+        }
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
 }
 
 void DayEdit::focusInEvent(QFocusEvent *event)

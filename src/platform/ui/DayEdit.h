@@ -17,8 +17,10 @@ QString dayText(const QDate &day);
 
 // A line edit for one day, as every date field of the screens behaves: it
 // takes digits and slashes only, the whole text is selected when the edit
-// is entered (by Tab, Enter or a click), so what is typed replaces it, and
-// a calendar button beside the text picks a day with the mouse.
+// is entered (by Tab, Enter or a click), so what is typed replaces it; in a
+// full text a digit typed without a selection overwrites the one at the
+// cursor, as in a masked edit; a calendar button beside the text picks a
+// day with the mouse.
 class DayEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -35,6 +37,7 @@ signals:
 protected:
     void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void openCalendar();
