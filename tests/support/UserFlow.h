@@ -41,6 +41,7 @@ public:
         m_watch.setInterval(5);
         QObject::connect(&m_watch, &QTimer::timeout, [this] { lookForModal(); });
         m_watch.start();
+        m_lastActive = QApplication::activeWindow();
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, &m_watch, [this] {
             if (QWidget *active = QApplication::activeWindow(); active && !QApplication::activeModalWidget())
                 m_lastActive = active;

@@ -106,7 +106,9 @@ bool DBLookupComboBox::isBound() const
 
 void DBLookupComboBox::reloadList()
 {
-    const QVariant picked = keyValue();
+    // A list closed and opened again still holds the unbound pick.
+    const QVariant picked = keyValue().isNull() ? m_keptKey : keyValue();
+    m_keptKey = picked;
     clear();
     if (m_listQuery && m_listQuery->isActive()) {
         db::Field *key = m_listQuery->findField(m_keyField);

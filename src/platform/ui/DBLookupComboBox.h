@@ -33,6 +33,7 @@ private:
     db::Query *m_listQuery = nullptr;
     QString m_keyField;
     QString m_listField;
+    QVariant m_keptKey; // the unbound pick while the list is closed
 };
 
 } // namespace zepra::ui

@@ -1,5 +1,6 @@
 #include "ActiveWindow.h"
 #include "TestDatabase.h"
+#include "UserFlow.h"
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
@@ -179,6 +180,81 @@ TEST_F(DataControlsTest, DateEditTakesDaysAndNullAndRefusesTheRest)
     typeAndLeave(day, "");
     EXPECT_TRUE(query.fieldByName("data_movimento").isNull());
     EXPECT_EQ(dialogs.messages().size(), 1u);
+}
+
+// As a person types a day: a click and the keys replace the day shown,
+// digits alone or with slashes; a day the month lacks is refused.
+TEST_F(DataControlsTest, DateEditTakesADayTypedAfterAClick)
+{
+    using Flow = zepra::test::UserFlow;
+    zepra::test::UserFlow flow;
+    const struct {
+        const char *typed;
+        QDate written; // null: refused, the field keeps 03/11/2026
+    } cases[] = {
+        {"28022026", QDate(2026, 2, 28)},
+        {"31072016", QDate(2016, 7, 31)},
+        {"5/6/2026", QDate(2026, 6, 5)},
+        {"31112026", QDate()},
+        {"31/11/2026", QDate()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        query.cancel();
+        ASSERT_EQ(day->text(), "03/11/2026");
+        Flow::click(day);
+        ASSERT_EQ(Flow::focused(), day);
+        Flow::type(c.typed);
+        if (!c.written.isValid())
+            flow.answerBox("OK");
+        Flow::click(other);
+        ASSERT_TRUE(flow.waitForAnswers());
+        if (c.written.isValid()) {
+            EXPECT_EQ(query.fieldByName("data_movimento").asDate(), c.written);
+            EXPECT_EQ(day->text(), c.written.toString("dd/MM/yyyy"));
+        } else {
+            EXPECT_EQ(flow.boxTexts().last(), QString::fromUtf8("Data Inválida!"));
+            EXPECT_EQ(query.fieldByName("data_movimento").asDate(), QDate(2026, 11, 3));
+            EXPECT_TRUE(QTest::qWaitFor([this] { return day->hasFocus(); }, 2000)) << "the edit takes the focus back";
+            Flow::retype("03/11/2026");
+            Flow::click(other);
+        }
+    }
+}
+
+TEST(ParseTypedDay, TakesDaysThatExistInTheFormsPeopleType)
+{
+    const struct {
+        const char *text;
+        QDate day;
+    } cases[] = {
+        {"28/02/2026", QDate(2026, 2, 28)}, {"28022026", QDate(2026, 2, 28)}, {"1/2/2026", QDate(2026, 2, 1)},
+        {" 29/02/2028 ", QDate(2028, 2, 29)}, {"29/02/2026", QDate()},         {"31/04/2026", QDate()},
+        {"00/01/2026", QDate()},            {"01/13/2026", QDate()},          {"2802202", QDate()},
+        {"280220261", QDate()},             {"28/02/26", QDate()},            {"", QDate()},
+        {"28-02-2026", QDate()},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parseTypedDay(QString::fromLatin1(c.text)), c.day) << c.text;
+}
+
+// Without a field to write, a lookup combo is a plain choice: what the
+// user picks stays picked, also when its list is read again.
+TEST_F(DataControlsTest, UnboundLookupKeepsThePick)
+{
+    auto *choice = new DBLookupComboBox;
+    form.layout()->addWidget(choice);
+    choice->setListSource(&accounts, "sequencial_conta_corrente", "nome");
+    choice->show();
+    const int batel = choice->findText("Conta Arrecadação BB Batel");
+    ASSERT_GE(batel, 0);
+    zepra::test::UserFlow::pickByMouse(choice, batel);
+    EXPECT_EQ(choice->currentIndex(), batel);
+    EXPECT_EQ(choice->keyValue().toInt(), 2);
+    accounts.close();
+    accounts.open();
+    EXPECT_EQ(choice->keyValue().toInt(), 2) << "the list read again keeps the pick";
+    EXPECT_EQ(lookup->keyValue().toInt(), 1) << "the bound combo still shows its field";
 }
 
 TEST_F(DataControlsTest, ChoosingAnItemWritesItsValue)
