@@ -1,6 +1,8 @@
 #include "StatementUserFlowFixture.h"
 
+#include <QCalendarWidget>
 #include <QLabel>
+#include <QToolButton>
 #include <functional>
 #include "src/platform/ui/DBLookupComboBox.h"
 #include "src/statement/ExtratoBancarioListagem.h"
@@ -281,4 +283,23 @@ TEST_F(StatementUserFlow, ListingHeaderIsThePeriodOfTheRows)
     ASSERT_EQ(rowCount(), 4);
     EXPECT_EQ(headerFirst, QDate(2026, 11, 1));
     EXPECT_EQ(headerLast, QDate(2026, 11, 30));
+}
+
+// The calendar beside a period day picks a day with the mouse and the keys.
+TEST_F(StatementUserFlow, CalendarPicksAPeriodDay)
+{
+    auto *first = screen->AdrockDateTimeEdit1;
+    first->setDate(QDate(2026, 11, 10));
+    QToolButton *button = first->findChild<QToolButton *>();
+    ASSERT_TRUE(button) << "the calendar button";
+    Flow::click(button);
+    QCalendarWidget *calendar = first->calendar();
+    ASSERT_TRUE(calendar && QTest::qWaitFor([calendar] { return calendar->isVisible(); }, 2000));
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 11, 10)) << "it opens on the day shown";
+    Flow::press(Qt::Key_Right);
+    Flow::press(Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(first->date(), QDate(2026, 11, 11));
+    EXPECT_EQ(first->text(), "11/11/2026");
+    EXPECT_EQ(Flow::focused(), first) << "back in the edit";
 }

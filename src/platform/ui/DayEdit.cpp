@@ -8,7 +8,8 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QTimer>
 
 namespace zepra::ui {
@@ -17,6 +18,23 @@ namespace {
 
 const QString kDayFormat = QStringLiteral("dd/MM/yyyy");
 constexpr int maxDayLength = 10; // "dd/mm/yyyy"
+
+// A small calendar sheet, for desktops whose icon theme has none.
+QIcon calendarIcon(const QPalette &palette)
+{
+    QPixmap sheet(16, 16);
+    sheet.fill(Qt::transparent);
+    QPainter painter(&sheet);
+    const QColor ink = palette.color(QPalette::Text);
+    painter.setPen(ink);
+    painter.setBrush(palette.color(QPalette::Base));
+    painter.drawRect(1, 2, 13, 12);
+    painter.fillRect(1, 2, 14, 3, ink);
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 4; ++column)
+            painter.fillRect(3 + column * 3, 7 + row * 2, 1, 1, ink);
+    return QIcon(sheet);
+}
 
 } // namespace
 
@@ -44,8 +62,7 @@ DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
 {
     static const QRegularExpression allowed(QStringLiteral("[0-9/]{0,%1}").arg(maxDayLength));
     setValidator(new QRegularExpressionValidator(allowed, this));
-    QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"),
-                                               style()->standardIcon(QStyle::SP_FileDialogDetailedView)),
+    QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"), calendarIcon(palette())),
                               QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("calendarAction"));
     connect(open, &QAction::triggered, this, &DayEdit::openCalendar);
