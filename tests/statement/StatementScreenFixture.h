@@ -108,20 +108,7 @@ protected:
     }
 
     // One value read on a connection of its own, so only committed work counts.
-    QVariant committed(const QString &sql)
-    {
-        zepra::db::Database other{"Committed"};
-        other.attach(testDb.openAnotherConnection());
-        QVariant value;
-        {
-            zepra::db::Query query(other);
-            query.setSql(sql);
-            query.open();
-            value = query.isEmpty() ? QVariant() : query.field(0).value();
-        }
-        other.detach();
-        return value;
-    }
+    QVariant committed(const QString &sql) { return testDb.committedValue(sql); }
 
     static void whenShown(QWidget &window, std::function<void()> steps)
     {

@@ -1,7 +1,10 @@
 #include "TestDatabase.h"
 
 #include "db/ServerDatabase.h"
+#include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/Field.h"
+#include "src/platform/db/Query.h"
 
 #include <QCoreApplication>
 #include <QSqlError>
@@ -142,4 +145,19 @@ TestDatabase::~TestDatabase()
         }
         zepra::db::closeConnection(adminName);
     }
+}
+
+QVariant TestDatabase::committedValue(const QString &sql)
+{
+    zepra::db::Database other{uniqueName(QStringLiteral("Committed"))};
+    other.attach(openAnotherConnection());
+    QVariant value;
+    {
+        zepra::db::Query query(other);
+        query.setSql(sql);
+        query.open();
+        value = query.isEmpty() ? QVariant() : query.field(0).value();
+    }
+    other.detach();
+    return value;
 }

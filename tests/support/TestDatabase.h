@@ -3,6 +3,7 @@
 #include "src/platform/db/Connection.h"
 
 #include <QString>
+#include <QVariant>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -26,6 +27,10 @@ public:
 
     // Opens one more session on the same database; closed with this object.
     QString openAnotherConnection();
+
+    // The first column of the first row of sql, read in another session, so
+    // that only committed work counts; null when there is no row.
+    QVariant committedValue(const QString &sql);
 
 private:
     zepra::db::ConnectionSettings m_settings;
