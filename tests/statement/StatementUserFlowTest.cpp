@@ -186,6 +186,7 @@ TEST_F(StatementUserFlow, PeriodDaysAreTakenAsTyped)
         {"day 31 over a 30-day month", "30/11/2026", 0, "31072016", QDate(2016, 7, 31)},
         {"one-digit day and month", "30/11/2026", 1, "5/1/2026", QDate(2026, 1, 5)},
         {"typed over from the start", "30/11/2026", 2, "1512", QDate(2026, 12, 15)},
+        {"typed over with its slashes", "30/11/2026", 2, "01/02/2027", QDate(2027, 2, 1)},
         {"day the month lacks", "30/11/2026", 0, "31/11/2026", QDate()},
         {"29 February of a common year", "30/11/2026", 1, "29022026", QDate()},
         {"too few digits", "30/11/2026", 0, "3011202", QDate()},

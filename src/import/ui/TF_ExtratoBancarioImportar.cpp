@@ -5,12 +5,12 @@
 #include "RB_Inconsistencias.h"
 #include "TF_ExtratoBancarioImportacaoExtrato.h"
 
+#include "src/platform/ui/DateEdit.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
 
 #include <QButtonGroup>
-#include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -97,10 +97,8 @@ void TF_ExtratoBancarioImportar::criaControles()
             [this] { ui::UnhandledExceptions::run([this] { rdgOpcoesImportacaoClick(); }); });
 
     auto dateEdit = [this](const char *name) {
-        auto *edit = new QDateEdit(rdgOpcoesImportacao);
+        auto *edit = new ui::DateEdit(rdgOpcoesImportacao);
         edit->setObjectName(QString::fromLatin1(name));
-        edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-        edit->setCalendarPopup(true);
         edit->setEnabled(false);
         return edit;
     };

@@ -8,13 +8,15 @@
 #include <memory>
 
 class QButtonGroup;
-class QDateEdit;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
 
-namespace zepra::ui { class SpeedButton; }
+namespace zepra::ui {
+class DateEdit;
+class SpeedButton;
+} // namespace zepra::ui
 
 namespace zepra::import {
 
@@ -51,8 +53,8 @@ public:
     ui::SpeedButton *b_arquivo = nullptr;
     QGroupBox *RadioGroup1 = nullptr;
     QGroupBox *rdgOpcoesImportacao = nullptr;
-    QDateEdit *edtDataInicial = nullptr;
-    QDateEdit *edtDataFinal = nullptr;
+    ui::DateEdit *edtDataInicial = nullptr;
+    ui::DateEdit *edtDataFinal = nullptr;
     ui::SpeedButton *B_LayoutTXT = nullptr;
 
     // The radio items, by index.

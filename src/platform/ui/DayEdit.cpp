@@ -107,7 +107,15 @@ void DayEdit::keyPressEvent(QKeyEvent *event)
 {
     const QString typed = event->text();
     const bool digit = typed.size() == 1 && typed.at(0).isDigit();
-    if (digit && !hasSelectedText() && text().size() >= maxDayLength) {
+    const bool full = !hasSelectedText() && text().size() >= maxDayLength;
+    if (full && typed == QStringLiteral("/")) {
+        // Over a slash of the full text, as a mask would.
+        if (cursorPosition() < text().size() && text().at(cursorPosition()) == QLatin1Char('/'))
+            setCursorPosition(cursorPosition() + 1);
+        event->accept();
+        return;
+    }
+    if (digit && full) {
         int at = cursorPosition();
         if (at < text().size() && text().at(at) == QLatin1Char('/'))
             ++at;

@@ -13,7 +13,8 @@
 #include "src/platform/ui/ScriptedDialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 
-#include <QDateEdit>
+#include "src/platform/ui/DateEdit.h"
+#include "UserFlow.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -67,6 +68,27 @@ protected:
     ui::ScriptedDialogs dialogs;
     std::unique_ptr<TF_ExtratoBancarioImportar> dialog;
 };
+
+// The period days are typed as in the list screen: a click, then digits
+// or slashes; Tab takes them.
+TEST_F(ImportDialogTest, PeriodDaysAreTakenAsTyped)
+{
+    using Flow = zepra::test::UserFlow;
+    dialog->show();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    Flow::click(dialog->opcaoItem(1), QPoint(8, dialog->opcaoItem(1)->height() / 2)); // on its circle
+    Flow::click(dialog->edtDataInicial);
+    Flow::type("01072026");
+    Flow::press(Qt::Key_Tab);
+    ASSERT_EQ(Flow::focused(), dialog->edtDataFinal);
+    Flow::type("31/07/2026");
+    Flow::press(Qt::Key_Tab);
+    EXPECT_EQ(dialog->edtDataInicial->date(), QDate(2026, 7, 1));
+    EXPECT_EQ(dialog->edtDataFinal->date(), QDate(2026, 7, 31));
+    EXPECT_TRUE(dialogs.messages().empty());
+    dialog->hide();
+}
 
 TEST_F(ImportDialogTest, ShowsTheWholeFileAndThePeriodEditsResetToToday)
 {
