@@ -1,6 +1,9 @@
 #include "StatementUserFlowFixture.h"
 
+#include "src/platform/i18n/LanguageDispatcher.h"
+
 #include <QHeaderView>
+#include <QLayout>
 
 using namespace zepra;
 using Flow = zepra::test::UserFlow;
@@ -132,4 +135,64 @@ TEST_F(StatementSortAndToolbar, AccountSearchTitleSortsItsRows)
     QStringList sorted = names;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(names, sorted);
+}
+
+// The toolbar in each language and with each caption of its changing
+// commands (a reconciled, an imported and a manual statement chosen): the
+// same gap between every two neighbours (buttons and group dividers), no
+// button over another or past the band's end, every caption in the same
+// font and inside its button.
+TEST_F(StatementSortAndToolbar, ToolbarKeepsOneGapAndOneFontInEveryLanguage)
+{
+    i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
+    showNovember();
+    auto *bar = screen->findChild<QWidget *>(QStringLiteral("ToolBar1"));
+    ASSERT_TRUE(bar && bar->layout());
+    const struct {
+        int row;
+        const char *state;
+    } rows[] = {{0, "reconciled"}, {1, "imported"}, {3, "manual"}};
+    for (int language : {1, 2, 3}) {
+        dispatcher.setActiveLanguage(language);
+        for (const auto &r : rows) {
+            SCOPED_TRACE(QString("language %1, %2 statement").arg(language).arg(r.state).toStdString());
+            clickRow(r.row);
+            bar->layout()->activate();
+            if (r.row == 1) {
+                EXPECT_EQ(screen->B_Importar->text(), QCoreApplication::translate("zepra::statement::TF_ExtratoBancario",
+                                                                                  "Desfazer I&mportar"));
+            }
+
+            std::vector<QWidget *> items;
+            for (int i = 0; i < bar->layout()->count(); ++i) {
+                QWidget *w = bar->layout()->itemAt(i)->widget();
+                // The room before the first button is the band's margin.
+                const bool started = !items.empty() || qobject_cast<ui::SpeedButton *>(w);
+                if (w && w->isVisible() && started)
+                    items.push_back(w);
+            }
+            ASSERT_GE(items.size(), 10u);
+            const int gap = items[1]->x() - (items[0]->x() + items[0]->width());
+            EXPECT_GT(gap, 0);
+            for (size_t i = 1; i < items.size(); ++i) {
+                const int between = items[i]->x() - (items[i - 1]->x() + items[i - 1]->width());
+                EXPECT_EQ(between, gap) << items[i - 1]->objectName().toStdString() << " | "
+                                        << items[i]->objectName().toStdString();
+            }
+            EXPECT_LE(items.back()->x() + items.back()->width(), bar->width()) << "the last button is cut off";
+
+            const QFont font = screen->B_Sair->font();
+            for (QWidget *w : items) {
+                auto *button = qobject_cast<ui::SpeedButton *>(w);
+                if (!button)
+                    continue;
+                const std::string name = button->objectName().toStdString() + " \"" + button->text().toStdString() + "\"";
+                EXPECT_EQ(button->font().toString().toStdString(), font.toString().toStdString()) << name;
+                QString shown = button->text();
+                shown.remove('&');
+                ASSERT_FALSE(shown.isEmpty()) << name;
+                EXPECT_LE(QFontMetrics(button->font()).horizontalAdvance(shown), button->width() - 6) << name;
+            }
+        }
+    }
 }
