@@ -291,6 +291,13 @@
     </message>
 </context>
 <context>
+    <name>zepra::framework::TitleClickSort</name>
+    <message>
+        <source>Não foi possível ordenar a lista por esta coluna. A lista continua na ordem anterior.</source>
+        <translation>The list could not be sorted by this column. It keeps its previous order.</translation>
+    </message>
+</context>
+<context>
     <name>zepra::framework::TF_DetailGrid5</name>
     <message>
         <source>&amp;Novo</source>

@@ -61,7 +61,7 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget *parent) : QDialog(parent)
     setWindowFlag(Qt::WindowMinimizeButtonHint, true);
     m_toolBar = std::make_unique<ui::ToolBarLayout>(this);
     ui::ToolBarLayout &bar = *m_toolBar;
-    Template_Separator1 = bar.addDivider(QStringLiteral("Template_Separator1"), 5);
+    Template_Separator1 = bar.addSeparator(QStringLiteral("Template_Separator1"), 5);
     B_Novo = bar.addButton(QStringLiteral("B_Novo"), QString(), QString(), QStringLiteral("document-new"),
                            QStyle::SP_FileIcon);
     B_Grava = bar.addButton(QStringLiteral("B_Grava"), QString(), QString(), QStringLiteral("document-save"),

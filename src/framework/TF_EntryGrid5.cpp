@@ -61,7 +61,7 @@ TF_EntryGrid5::TF_EntryGrid5(db::Database &database, QWidget *parent) : QDialog(
     Template_Panel1->setFixedHeight(std::max(41, m_toolBar->metrics().panelHeight + 4));
 
     ui::ToolBarLayout &bar = *m_toolBar;
-    Template_Separator1 = bar.addDivider(QStringLiteral("Template_Separator1"), 5);
+    Template_Separator1 = bar.addSeparator(QStringLiteral("Template_Separator1"), 5);
     B_Novo = bar.addButton(QStringLiteral("B_Novo"), QString(), QString(), QStringLiteral("document-new"),
                            QStyle::SP_FileIcon);
     B_Altera = bar.addButton(QStringLiteral("B_Altera"), QString(), QString(), QStringLiteral("document-edit"),

@@ -33,10 +33,10 @@ TFilter5::TFilter5(QWidget *parent)
     setObjectName(QStringLiteral("Filter5"));
     SpeedButton2 = m_toolBar.addButton(QStringLiteral("SpeedButton2"), QString(), QString(),
                                        QStringLiteral("dialog-ok"), QStyle::SP_DialogOkButton);
-    SpeedButton2->setFixedWidth(kCommandWidth);
+    SpeedButton2->setLeastWidth(kCommandWidth);
     SpeedButton1 = m_toolBar.addButton(QStringLiteral("SpeedButton1"), QString(), QString(),
                                        QStringLiteral("dialog-cancel"), QStyle::SP_DialogCancelButton);
-    SpeedButton1->setFixedWidth(kCommandWidth);
+    SpeedButton1->setLeastWidth(kCommandWidth);
     retranslateUi();
 
     connect(SpeedButton2, &QAbstractButton::clicked, this,

@@ -272,13 +272,9 @@ void TF_ExtratoBancario::retranslate()
     setWindowTitle(tr("Lançamento de Extrato Bancário"));
     B_Importar->setHint(tr("Importar Extrato Bancário"));
     B_DesfazerConciliacao->setCaption(tr("&Desfazer Conciliação"));
-    // The longer captions get wider buttons, so that none shrinks; the
-    // alter button fits both of its captions and keeps its place.
-    const int largura = toolBar().metrics().buttonWidth;
-    B_DesfazerConciliacao->setFixedWidth(
-        std::max(largura, B_DesfazerConciliacao->captionWidth(B_DesfazerConciliacao->text())));
-    B_Altera->setFixedWidth(
-        std::max({largura, B_Altera->captionWidth(tr("&Altera")), B_Altera->captionWidth(tr("Det&alhes"))}));
+    // The toolbar's buttons are as wide as their captions; the alter button
+    // keeps room for both of its captions, so it stays in place as rows change.
+    B_Altera->setLeastWidth(std::max(B_Altera->captionWidth(tr("&Altera")), B_Altera->captionWidth(tr("Det&alhes"))));
     b_Conta->setHint(tr("Pesquisa a conta corrente (F3)"));
     m_labelEmpresa->setText(tr("Empresa"));
     m_labelPeriodo->setText(tr("Período"));
@@ -438,11 +434,10 @@ void TF_ExtratoBancario::mostraBotoes()
     const QString altera = botoes.alteraCaption == kCaptionAltera ? tr("&Altera") : tr("Det&alhes");
     B_Altera->setCaption(altera);
     B_DesfazerConciliacao->setEnabled(temLinhas && botoes.desfazerConciliacao);
+    B_Importar->setLeastWidth(botoes.importar.width);
     B_Importar->setCaption(botoes.importar.caption == kCaptionDesfazerImportar ? tr("Desfazer I&mportar")
                                                                                : tr("I&mportar"));
     B_Importar->setEnabled(botoes.importar.enabled);
-    B_Importar->setFixedWidth(std::max({botoes.importar.width, toolBar().metrics().buttonWidth,
-                                        B_Importar->captionWidth(B_Importar->text())}));
     Novo1->setEnabled(B_Novo->isEnabled());
     Altera1->setText(altera);
     Exclui1->setEnabled(B_Exclui->isEnabled());

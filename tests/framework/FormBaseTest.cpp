@@ -170,20 +170,69 @@ TEST_F(TitleClickSort, ReopensSortedOnTheFirstRowWithTheParametersKept)
     EXPECT_EQ(query.sql().count(framework::kOrderByMarker), 1);
 }
 
-TEST_F(TitleClickSort, AFieldOutsideTheStatementLeavesTheQueryClosedWithItsNewLines)
+// A grid may know the fields in upper case while the engine reports the
+// statement's unquoted aliases in its own case (PostgreSQL: lower case):
+// the sort names each column as the engine reports it, in either direction.
+TEST_F(TitleClickSort, NamesTheColumnAsTheEngineReportsIt)
+{
+    db::Query query(database);
+    query.setSql(QStringLiteral("SELECT *\nFROM (\n"
+                                "SELECT codigo_banco CODIGO_BANCO, nome NOME_BANCO FROM zepra_fin.banco\n"
+                                "WHERE codigo_banco >= :minimo\n"
+                                ") T"));
+    query.setParam(QStringLiteral("minimo"), 100);
+    query.open();
+    const QString reported = query.field(1).fieldName();
+
+    const struct {
+        const char *field;
+        const char *direction;
+        std::vector<int> expected;
+    } cases[] = {
+        {"NOME_BANCO", "", {237, 748, 637, 104, 341}},
+        {"NOME_BANCO", "DESC", {341, 104, 637, 748, 237}},
+        {"codigo_banco", "DESC", {748, 637, 341, 237, 104}},
+        {"Codigo_Banco", "ASC", {104, 237, 341, 637, 748}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.direction);
+        ASSERT_NO_THROW(framework::sortByTitle(query, QString::fromUtf8(c.field), QString::fromUtf8(c.direction)));
+        EXPECT_EQ(codes(query), c.expected);
+    }
+    framework::sortByTitle(query, QStringLiteral("NOME_BANCO"));
+    EXPECT_EQ(query.sql().last(), QStringLiteral("ORDER BY %1 NULLS LAST").arg(framework::quotedIdentifier(reported)));
+}
+
+// A sort whose statement does not run (the clicked column shows a field
+// that is no column of the statement) leaves the query as it was: its old
+// statement, open on the same rows, so that the next reload works. The user
+// is told in words, not with the engine's text.
+TEST_F(TitleClickSort, AFieldOutsideTheStatementPutsTheOldStatementBack)
 {
     db::Query query(database);
     prepareBanks(query, 0);
     query.open();
+    framework::sortByTitle(query, QStringLiteral("nome"));
+    const QStringList sorted = query.sql();
+    const std::vector<int> rows = codes(query);
 
-    EXPECT_THROW(framework::sortByTitle(query, QStringLiteral("saldo_calculado")), db::DbError);
-    EXPECT_FALSE(query.isActive());
-    const QStringList &lines = query.sql();
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_EQ(lines.mid(lines.size() - 3),
-              (QStringList{framework::kWhereMarker, framework::kOrderByMarker,
-                           QStringLiteral("ORDER BY \"saldo_calculado\" NULLS LAST")}));
+    try {
+        framework::sortByTitle(query, QStringLiteral("saldo_calculado"));
+        ADD_FAILURE() << "no error";
+    } catch (const db::DbError &error) {
+        EXPECT_FALSE(error.message().contains(QStringLiteral("saldo_calculado"))) << error.message().toStdString();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("ordem anterior"))) << error.message().toStdString();
+    }
+    EXPECT_TRUE(query.isActive());
+    EXPECT_EQ(query.sql(), sorted);
+    EXPECT_EQ(codes(query), rows);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // A reload as the screens do it runs the statement again.
+    query.close();
+    query.setParam(QStringLiteral("minimo"), 300);
+    ASSERT_NO_THROW(query.open());
+    EXPECT_EQ(codes(query), (std::vector<int>{748, 637, 341}));
 }
 
 // --- Enter-as-Tab ----------------------------------------------------------
@@ -462,6 +511,8 @@ TEST_F(ConsultForm, TitleClickSortsTheGridsQueryAndErrorsReachTheHandler)
 
     emit form.grid->titleClicked(2, QStringLiteral("calculado"));
     EXPECT_EQ(errors.size(), 1u);
-    EXPECT_FALSE(banks.isActive());
+    // The sort that failed is not kept: the grid shows the last order again.
+    EXPECT_TRUE(banks.isActive());
+    EXPECT_EQ(codes(banks), (std::vector<int>{237, 748, 637, 104, 341}));
     ui::UnhandledExceptions::setHandler({});
 }

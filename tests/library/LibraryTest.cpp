@@ -11,8 +11,12 @@
 #include "src/search/TF_PesquisaGlobal5.h"
 #include "src/statement/TF_ExtratoBancario.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -111,6 +115,42 @@ TEST(LanguageDispatcher, PrintFormCaptionsAndHintsFollowTheLanguage)
         EXPECT_EQ(form.B_Visualiza->text(), QString::fromUtf8(c.visualiza)) << c.language;
         EXPECT_EQ(form.B_Sair->text(), QString::fromUtf8(c.sair)) << c.language;
         EXPECT_EQ(form.B_Sair->toolTip(), QString::fromUtf8(c.sairHint)) << c.language;
+    }
+}
+
+// Qt's own texts follow the chosen language: the standard buttons and the
+// print dialog of a Portuguese screen are in Portuguese from the start, a
+// switch replaces the catalogue, and English takes Qt's own words.
+TEST(LanguageDispatcher, QtsOwnDialogsFollowTheLanguage)
+{
+    ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + "/qtbase_pt_BR.qm"))
+        << "Qt's catalogues are not installed (qt6-translations-l10n)";
+    i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
+    const struct {
+        int language;
+        const char *yes, *printer, *cancel, *printButton;
+    } cases[] = {
+        {i18n::LanguageDispatcher::Portuguese, "&Sim", "Impressora", "Cancelar", "&Imprimir"},
+        {i18n::LanguageDispatcher::Spanish, "&Sí", "Impresora", "Cancelar", "Im&primir"},
+        {i18n::LanguageDispatcher::English, "&Yes", "Printer", "Cancel", "&Print"},
+        {i18n::LanguageDispatcher::Portuguese, "&Sim", "Impressora", "Cancelar", "&Imprimir"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        dispatcher.setActiveLanguage(c.language);
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes").toStdString(), c.yes);
+        EXPECT_EQ(QCoreApplication::translate("QPrintWidget", "Printer").toStdString(), c.printer);
+
+        QPrinter printer;
+        QPrintDialog dialog(&printer);
+        dialog.show();
+        QStringList buttons;
+        for (const QAbstractButton *button : dialog.findChildren<QAbstractButton *>())
+            if (button->isVisible())
+                buttons << button->text();
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.cancel))) << buttons.join(", ").toStdString();
+        EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.printButton))) << buttons.join(", ").toStdString();
+        dialog.hide();
     }
 }
 

@@ -80,8 +80,7 @@ void TF_ExtratoBancarioImportacaoExtrato::criaControles()
     B_Grava->setEnabled(false);
     B_Inconsistencia = toolBar().addButton(QStringLiteral("B_Inconsistencia"), QString(), QString(),
                                            QStringLiteral("document-print-preview"), QStyle::SP_FileDialogDetailedView);
-    B_Inconsistencia->setFixedWidth(std::max(B_Inconsistencia->captionWidth(tr("&Inconsistências")),
-                                             toolBar().metrics().buttonWidth));
+    B_Inconsistencia->setLeastWidth(B_Inconsistencia->captionWidth(tr("&Inconsistências")));
     connect(B_Grava, &QAbstractButton::clicked, this, [this] { ui::UnhandledExceptions::run([this] { B_GravaClick(); }); });
     connect(B_Inconsistencia, &QAbstractButton::clicked, this,
             [this] { ui::UnhandledExceptions::run([this] { B_InconsistenciaClick(); }); });

@@ -57,8 +57,27 @@ void SpeedButton::setCaption(const QString &caption)
     fitCaption();
 }
 
+void SpeedButton::setWidthFollowsCaption(bool follows)
+{
+    m_followsCaption = follows;
+    fitCaption();
+}
+
+void SpeedButton::setLeastWidth(int width)
+{
+    m_leastWidth = std::max(width, 0);
+    fitCaption();
+}
+
 void SpeedButton::fitCaption()
 {
+    if (m_followsCaption) {
+        setFont(m_captionFont);
+        const int wanted = std::max({m_leastWidth, captionWidth(text()), kGlyphSize + 2 * kCaptionMargin});
+        if (width() != wanted || minimumWidth() != wanted || maximumWidth() != wanted)
+            setFixedWidth(wanted);
+        return;
+    }
     QString shown = text();
     shown.remove(QLatin1Char('&'));
     // A screen may widen a button for a longer caption.
@@ -101,7 +120,8 @@ bool SpeedButton::event(QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::Resize)
+    // A button whose width follows its caption sets that width itself.
+    if (event->type() == QEvent::Resize && !m_followsCaption)
         fitCaption();
     return QToolButton::event(event);
 }

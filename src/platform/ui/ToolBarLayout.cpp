@@ -67,14 +67,15 @@ ToolBarLayout::ToolBarLayout(QWidget *form, Metrics metrics) : m_metrics(metrics
             new SpeedButton(QString(), QStringLiteral("&Xg"), QString(), QString(), QStyle::SP_CustomBase, ToolBar1));
         m_metrics.buttonHeight = std::max(m_metrics.buttonHeight, probe->naturalHeight());
     }
-    m_metrics.buttonWidth = std::max(m_metrics.buttonWidth, 1);
+    m_metrics.buttonWidth = std::max(m_metrics.buttonWidth, 0);
+    m_metrics.buttonGap = std::max(m_metrics.buttonGap, 0);
     const int rowHeight = m_metrics.buttonHeight + 2 * kRowPadding;
     m_metrics.panelHeight = std::max(m_metrics.panelHeight, kTopStripHeight + rowHeight + kBevelHeight);
 
     ToolBar1->setFixedHeight(rowHeight);
     m_buttons = new QHBoxLayout(ToolBar1);
     m_buttons->setContentsMargins(0, kRowPadding, 0, kRowPadding);
-    m_buttons->setSpacing(0);
+    m_buttons->setSpacing(m_metrics.buttonGap);
     m_buttons->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     auto *band = new QVBoxLayout(Panel_ToolBar);
@@ -94,18 +95,34 @@ SpeedButton *ToolBarLayout::addButton(const QString &objectName, const QString &
                                       const QString &themeIcon, QStyle::StandardPixmap fallbackIcon)
 {
     auto *button = new SpeedButton(objectName, caption, hint, themeIcon, fallbackIcon, ToolBar1);
-    button->setFixedSize(m_metrics.buttonWidth, std::max(m_metrics.buttonHeight, button->naturalHeight()));
+    button->setFixedHeight(std::max(m_metrics.buttonHeight, button->naturalHeight()));
+    // A caption that grows (a translation, a command that changes its word)
+    // widens its button instead of shrinking its font, and the row keeps
+    // the same gap between all of its buttons.
+    button->setLeastWidth(m_metrics.buttonWidth);
+    button->setWidthFollowsCaption(true);
     m_buttons->addWidget(button);
     return button;
 }
 
 QWidget *ToolBarLayout::addDivider(const QString &objectName, int width)
 {
-    auto *divider = new QWidget(ToolBar1);
+    auto *divider = new QFrame(ToolBar1);
     divider->setObjectName(objectName);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
     divider->setFixedSize(width, m_metrics.buttonHeight);
     m_buttons->addWidget(divider);
     return divider;
+}
+
+QWidget *ToolBarLayout::addSeparator(const QString &objectName, int width)
+{
+    auto *separator = new QWidget(ToolBar1);
+    separator->setObjectName(objectName);
+    separator->setFixedSize(width, m_metrics.buttonHeight);
+    m_buttons->addWidget(separator);
+    return separator;
 }
 
 } // namespace zepra::ui

@@ -21,8 +21,11 @@ class ToolBarLayout {
 public:
     struct Metrics {
         int panelHeight = 37;
-        int buttonWidth = 65;
+        // Buttons are as wide as their captions need, and at least this.
+        int buttonWidth = 0;
         int buttonHeight = 26;
+        // Between neighbouring buttons, and between a button and a divider.
+        int buttonGap = 8;
     };
 
     explicit ToolBarLayout(QWidget *form);
@@ -35,12 +38,16 @@ public:
     QWidget *ToolBar1 = nullptr;
     QFrame *Bevel_Panel = nullptr;
 
-    // Appends a button to ToolBar1 (owned by it).
+    // Appends a button to ToolBar1 (owned by it); its width follows its
+    // caption, so every caption shows at the same font.
     SpeedButton *addButton(const QString &objectName, const QString &caption, const QString &hint,
                            const QString &themeIcon = QString(),
                            QStyle::StandardPixmap fallbackIcon = QStyle::SP_CustomBase);
-    // Appends an empty gap (a divider between groups is 8 pixels wide).
+    // Appends a divider between groups: an upright line in the middle of
+    // its width.
     QWidget *addDivider(const QString &objectName, int width = 8);
+    // Appends an empty gap (the room before the first button).
+    QWidget *addSeparator(const QString &objectName, int width);
 
     QVBoxLayout *formLayout() const { return m_formLayout; }
     QHBoxLayout *buttonLayout() const { return m_buttons; }

@@ -3,6 +3,7 @@
 #include "src/platform/ui/SpeedButton.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,31 @@ TEST(SpeedButtonTest, ALongCaptionShrinksToFitTheButton)
     button.setFixedWidth(wanted - 1);
     button.setCaption("Desfazer I&mportar");
     EXPECT_LT(button.font().pointSizeF(), fullSize);
+}
+
+// A toolbar button follows its caption instead: wider for a longer one, at
+// the same font, back again for a shorter one, never under its least width.
+TEST(SpeedButtonTest, AFollowingButtonWidensForItsCaptionAtTheSameFont)
+{
+    SpeedButton button("B_Importar", "I&mportar", "Importar Extrato Bancário");
+    button.setWidthFollowsCaption(true);
+    const QFont full = button.font();
+    EXPECT_EQ(button.width(), button.captionWidth("I&mportar"));
+
+    const struct {
+        const char *caption;
+        int leastWidth;
+    } cases[] = {{"Deshacer I&mportar", 0}, {"I&mportar", 0}, {"I&mportar", 110}, {"Deshacer I&mportar", 110}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + " " + std::to_string(c.leastWidth));
+        button.setLeastWidth(c.leastWidth);
+        button.setCaption(QString::fromUtf8(c.caption));
+        EXPECT_EQ(button.font(), full);
+        EXPECT_EQ(button.width(), std::max(c.leastWidth, button.captionWidth(QString::fromUtf8(c.caption))));
+        QString shown = QString::fromUtf8(c.caption);
+        shown.remove('&');
+        EXPECT_LE(button.fontMetrics().horizontalAdvance(shown), button.width() - 6);
+    }
 }
 
 TEST(SpeedButtonTest, HasNoGlyphWhenNeitherThemeNorFallbackHasOne)

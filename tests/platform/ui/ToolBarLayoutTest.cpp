@@ -49,10 +49,14 @@ TEST(ToolBarLayoutTest, ButtonsAndDividersLineUpInOrder)
     EXPECT_EQ(exit->parentWidget(), toolbar.ToolBar1);
     EXPECT_EQ(form.findChild<SpeedButton *>("B_Localiza"), find);
     EXPECT_EQ(divider->width(), 8);
-    EXPECT_EQ(exit->width(), 65);
+    // Each button as wide as its caption; one gap between all neighbours.
+    EXPECT_EQ(exit->width(), exit->captionWidth("&Sair"));
+    EXPECT_EQ(find->width(), find->captionWidth("&Localizar"));
+    const int gap = toolbar.metrics().buttonGap;
+    EXPECT_GT(gap, 0);
     EXPECT_EQ(exit->x(), 0);
-    EXPECT_EQ(divider->x(), exit->x() + exit->width());
-    EXPECT_EQ(find->x(), divider->x() + divider->width());
+    EXPECT_EQ(divider->x(), exit->x() + exit->width() + gap);
+    EXPECT_EQ(find->x(), divider->x() + divider->width() + gap);
     EXPECT_EQ(exit->height(), toolbar.metrics().buttonHeight);
     EXPECT_GE(toolbar.metrics().buttonHeight, exit->naturalHeight());
     // The whole button is inside the band, above the bottom line.
