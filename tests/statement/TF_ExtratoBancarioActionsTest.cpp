@@ -229,6 +229,11 @@ TEST_F(StatementScreen, CaptionsFollowTheLanguage)
         EXPECT_EQ(screen->DBGrid1->columnTitle(8), QString::fromUtf8(c.conciliacao));
         // What the rules compare stays the system's own text.
         EXPECT_EQ(screen->lista().botoes().alteraCaption, kCaptionDetalhes);
+        // The panel makes room for the longer words.
+        QApplication::processEvents();
+        for (QLabel *label : screen->findChildren<QLabel *>())
+            if (label->isVisible() && !label->text().isEmpty())
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString() << " is cut";
     }
 }
 
