@@ -10,6 +10,7 @@
 #include "src/platform/ui/DataGrid.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/FieldLink.h"
+#include "src/platform/ui/GridCellDelegate.h"
 #include "src/platform/ui/PopupMenu.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
@@ -70,18 +71,16 @@ QLabel *dbText(QWidget *parent, const char *name, db::Query &query, const char *
 
 } // namespace
 
-// Cell editors of the entry grid: the button of a lookup column, F3 and
-// Enter inside an open cell.
-class TF_ExtratoBancarioDetalhe::CellDelegate : public QStyledItemDelegate {
+// Cell editors of the entry grid: the grid's own (numbers typed the
+// Brazilian way, refused text sent back to its cell), with the button of a
+// lookup column, F3 and Enter inside an open cell.
+class TF_ExtratoBancarioDetalhe::CellDelegate : public ui::GridCellDelegate {
 public:
-    explicit CellDelegate(TF_ExtratoBancarioDetalhe *form) : QStyledItemDelegate(form), m_form(form) {}
+    explicit CellDelegate(TF_ExtratoBancarioDetalhe *form) : GridCellDelegate(form->grd_Item, form), m_form(form) {}
 
-    // Every cell is typed as text, numbers the Brazilian way ("12,50"); the
-    // field reads the text.
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        auto *line = new QLineEdit(parent);
-        line->setFrame(false);
+        auto *line = static_cast<QLineEdit *>(GridCellDelegate::createEditor(parent, option, index));
         if (temBotao(index.column())) {
             QAction *botao = line->addAction(m_form->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                              QLineEdit::TrailingPosition);
@@ -90,26 +89,6 @@ public:
             connect(botao, &QAction::triggered, m_form, [this, line, column] { lookup(line, column); });
         }
         return line;
-    }
-
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *line = qobject_cast<QLineEdit *>(editor);
-        if (!line)
-            return;
-        const QVariant value = index.data(Qt::EditRole);
-        if (value.isNull())
-            line->clear();
-        else if (ColunaItem(index.column()) == ColunaItem::Valor)
-            line->setText(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(value.toDouble(), 'f', 2));
-        else
-            line->setText(db::Field::convert(value, QMetaType::QString).toString());
-    }
-
-    void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
-    {
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            model->setData(index, line->text(), Qt::EditRole);
     }
 
 protected:
@@ -124,27 +103,31 @@ protected:
                 return true;
             }
             if (ehEnter(key)) {
-                finish(editor);
-                m_form->proximaCelula();
+                if (finish(editor))
+                    m_form->proximaCelula();
                 return true;
             }
         }
-        return QStyledItemDelegate::eventFilter(object, event);
+        return GridCellDelegate::eventFilter(object, event);
     }
 
 private:
-    // The typed text goes into the field before anything else reads it.
-    void finish(QWidget *editor) const
+    // The typed text goes into the field before anything else reads it;
+    // false when the field refused it (the cell stays for its message).
+    bool finish(QWidget *editor) const
     {
         auto *self = const_cast<CellDelegate *>(this);
         emit self->commitData(editor);
+        if (m_form->grd_Item->cellTextRefused())
+            return false;
         emit self->closeEditor(editor, QAbstractItemDelegate::NoHint);
+        return true;
     }
 
     void lookup(QWidget *editor, int column) const
     {
-        finish(editor);
-        m_form->pesquisaColuna(column);
+        if (finish(editor))
+            m_form->pesquisaColuna(column);
     }
 
     TF_ExtratoBancarioDetalhe *m_form;

@@ -166,6 +166,11 @@ public:
         });
     }
 
+    // A modal window the test drives itself (steps run from a timer of its
+    // own): it is never taken for the next one to answer, so the boxes it
+    // brings up get the queued answers.
+    void leaveAlone(QWidget *modal) { m_leftAlone.append(modal); }
+
     // Every modal window seen so far, in order.
     const std::vector<Modal> &modals() const { return m_modals; }
     QStringList boxTexts() const
@@ -218,6 +223,12 @@ private:
                 m_lastActive->activateWindow();
             return;
         }
+        if (m_leftAlone.contains(modal)) {
+            // The same for a modal window the test drives, once a box over it has gone.
+            if (!QApplication::activeWindow() && modal->isVisible())
+                modal->activateWindow();
+            return;
+        }
         if (!modal->isVisible() || m_handling.contains(modal))
             return;
         const bool isBox = qobject_cast<QMessageBox *>(modal) != nullptr;
@@ -266,6 +277,7 @@ private:
     std::vector<Modal> m_modals;
     QList<QWidget *> m_handling;
     QPointer<QWidget> m_lastActive;
+    QList<QPointer<QWidget>> m_leftAlone;
 };
 
 } // namespace zepra::test

@@ -110,7 +110,10 @@ QDateTime textDateTime(const QString &text)
     return value;
 }
 
-double textNumber(const QString &text, bool *ok)
+// A number a program wrote (the engines, the code, a file): the C form
+// first ("1500.5"), a comma for the point too. Never what a person typed:
+// "1.500" reads 1.5 here; typed text goes through Field::readTypedNumber.
+double writtenNumber(const QString &text, bool *ok)
 {
     const QString trimmed = text.trimmed();
     double value = QLocale::c().toDouble(trimmed, ok);
@@ -118,6 +121,31 @@ double textNumber(const QString &text, bool *ok)
         value = QLocale(QLocale::Portuguese, QLocale::Brazil).toDouble(trimmed, ok);
     return value;
 }
+
+bool allDigits(QStringView s)
+{
+    return std::all_of(s.begin(), s.end(), [](QChar ch) { return ch >= QLatin1Char('0') && ch <= QLatin1Char('9'); });
+}
+
+// The integer part of a typed number without its group marks: "1.500.000"
+// or "1500000"; false for marks out of place ("1.5", "1500.000", "1..5").
+bool ungroup(QString &integral)
+{
+    if (!integral.contains(kThousandSeparator))
+        return allDigits(integral);
+    const QStringList groups = integral.split(kThousandSeparator);
+    if (groups.front().isEmpty() || groups.front().size() > 3)
+        return false;
+    for (const QString &group : groups) {
+        if (!allDigits(group) || (&group != &groups.front() && group.size() != 3))
+            return false;
+    }
+    integral = groups.join(QString());
+    return true;
+}
+
+// The double is exact only up to 15 significant digits.
+constexpr int kTypedDigits = 15;
 
 // Splits a format at ';' outside quotes.
 QStringList formatSections(const QString &format)
@@ -369,7 +397,7 @@ QVariant Field::convert(const QVariant &value, QMetaType::Type type, bool *ok)
             const QString text = value.toString().trimmed();
             qlonglong integer = text.toLongLong(&good);
             if (!good)
-                integer = std::llround(textNumber(text, &good));
+                integer = std::llround(writtenNumber(text, &good));
             return good ? QVariant(integer) : QVariant(target);
         }
         if (isFloatType(from))
@@ -377,7 +405,7 @@ QVariant Field::convert(const QVariant &value, QMetaType::Type type, bool *ok)
         break;
     case QMetaType::Double:
         if (fromText) {
-            const double number = textNumber(value.toString(), &good);
+            const double number = writtenNumber(value.toString(), &good);
             return good ? QVariant(number) : QVariant(target);
         }
         break;
@@ -430,6 +458,137 @@ QVariant Field::convert(const QVariant &value, QMetaType::Type type, bool *ok)
 QString Field::formatValue(const QVariant &value) const
 {
     return formatWith(value, m_displayFormat);
+}
+
+int Field::displayDecimals() const
+{
+    if (m_displayFormat.isEmpty())
+        return Field::isIntegerType(m_type) ? 0 : -1;
+    int decimals = 0;
+    bool placeholder = false;
+    bool inDecimals = false;
+    QChar quote;
+    for (const QChar ch : formatSections(m_displayFormat).at(0)) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('0') || ch == QLatin1Char('#')) {
+            placeholder = true;
+            if (inDecimals)
+                ++decimals;
+        } else if (ch == QLatin1Char('.')) {
+            inDecimals = true;
+        }
+    }
+    return placeholder ? decimals : -1;
+}
+
+QString Field::editText(const QVariant &v) const
+{
+    if (v.isNull())
+        return {};
+    if (isNumeric() && (Field::isIntegerType(v.typeId()) || isFloatType(v.typeId()))) {
+        const int decimals = displayDecimals();
+        if (decimals < 0)
+            return plainNumber(v.toDouble());
+        return formatNumber(v.toDouble(), decimals == 0 ? QStringLiteral("#,0")
+                                                        : QStringLiteral("#,0.") + QString(decimals, QLatin1Char('0')));
+    }
+    return convert(v, QMetaType::QString).toString();
+}
+
+std::optional<double> Field::readTypedNumber(const QString &text, int decimals, QString *why)
+{
+    QString dummy;
+    QString &reason = why ? *why : dummy;
+    reason.clear();
+    const QString malformed = QStringLiteral("Digite o número com ponto nos milhares e vírgula nos decimais, "
+                                             "como em 1.500,00.");
+    QString body = text.trimmed();
+    bool negative = false;
+    if (body.startsWith(QLatin1Char('-')) || body.startsWith(QLatin1Char('+'))) {
+        negative = body.front() == QLatin1Char('-');
+        body.remove(0, 1);
+    }
+    const qsizetype comma = body.indexOf(kDecimalSeparator);
+    if (comma != body.lastIndexOf(kDecimalSeparator)) {
+        reason = malformed;
+        return std::nullopt;
+    }
+    QString integral = comma < 0 ? body : body.left(comma);
+    const QString fraction = comma < 0 ? QString() : body.mid(comma + 1);
+    if ((integral.isEmpty() && fraction.isEmpty()) || !allDigits(fraction) || !ungroup(integral)) {
+        reason = malformed;
+        return std::nullopt;
+    }
+    if (decimals >= 0 && fraction.size() > decimals) {
+        reason = decimals == 0 ? QStringLiteral("O campo não aceita casas decimais.")
+                               : QStringLiteral("O campo aceita no máximo %1 casas decimais.").arg(decimals);
+        return std::nullopt;
+    }
+    while (integral.size() > 1 && integral.front() == QLatin1Char('0'))
+        integral.remove(0, 1);
+    const qsizetype places = decimals >= 0 ? decimals : fraction.size();
+    if (integral.size() + places > kTypedDigits) {
+        reason = QStringLiteral("O número tem dígitos demais.");
+        return std::nullopt;
+    }
+    double value = 0;
+    if (decimals >= 0) {
+        // Whole units of the last decimal (cents for two), then one division:
+        // the nearest double to the decimal typed, as the database keeps it.
+        QString units = integral + fraction;
+        units += QString(decimals - fraction.size(), QLatin1Char('0'));
+        value = double(units.toLongLong()) / std::pow(10.0, decimals);
+    } else {
+        const QString digits = fraction.isEmpty() ? QStringLiteral("0") : fraction;
+        value = QLocale::c().toDouble(integral + QLatin1Char('.') + digits);
+    }
+    if (negative && value != 0)
+        value = -value;
+    return value;
+}
+
+QVariant Field::typedValue(const QString &text, bool *ok, QString *why) const
+{
+    bool dummy = true;
+    bool &good = ok ? *ok : dummy;
+    good = true;
+    if (why)
+        why->clear();
+    if (m_type != QMetaType::QString && text.trimmed().isEmpty())
+        return QVariant(QMetaType(m_type));
+    if (isNumeric()) {
+        const int decimals = Field::isIntegerType(m_type) ? 0 : displayDecimals();
+        const std::optional<double> number = readTypedNumber(text, decimals, why);
+        good = number.has_value();
+        if (!good)
+            return QVariant(QMetaType(m_type));
+        if (Field::isIntegerType(m_type))
+            return convert(QVariant(qlonglong(std::llround(*number))), m_type, &good);
+        return convert(QVariant(*number), m_type, &good);
+    }
+    return convert(QVariant(text), m_type, &good);
+}
+
+void Field::setText(const QString &text)
+{
+    bool ok = true;
+    QString why;
+    const QVariant typed = typedValue(text, &ok, &why);
+    if (!ok)
+        throw DbError(refusedText(text, displayLabel(), why));
+    setValue(typed);
+}
+
+QString Field::refusedText(const QString &text, const QString &caption, const QString &why)
+{
+    QString message = QStringLiteral("'%1' não é um valor válido para o campo '%2'.").arg(text.trimmed(), caption);
+    if (!why.isEmpty())
+        message += QLatin1Char(' ') + why;
+    return message;
 }
 
 QString Field::displayText() const

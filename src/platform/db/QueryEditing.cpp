@@ -217,8 +217,7 @@ void Query::setCurrentValue(int column, const QVariant &value)
     // An empty text is a null, as on the ERP's server.
     const QVariant converted = Field::convert(value, target.dataType(), &ok);
     if (!ok) {
-        throw DbError(QStringLiteral("'%1' não é um valor válido para o campo '%2'.")
-                          .arg(value.toString(), target.fieldName()));
+        throw DbError(Field::refusedText(value.toString(), target.displayLabel(), QString()));
     }
     const bool emptyText = converted.typeId() == QMetaType::QString && !converted.isNull()
         && converted.toString().isEmpty();

@@ -55,7 +55,7 @@ void DBEdit::updateRecord()
 {
     if (!m_modifiedByUser)
         return;
-    if (!m_link->write(text())) {
+    if (!m_link->writeText(text())) {
         m_link->refresh(); // unbound or read-only: the field's value comes back
         return;
     }

@@ -1,5 +1,7 @@
 #include "DataGrid.h"
 
+#include "Dialogs.h"
+#include "GridCellDelegate.h"
 #include "UnhandledExceptions.h"
 
 #include "src/platform/db/Field.h"
@@ -9,7 +11,9 @@
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QHeaderView>
+#include <QPersistentModelIndex>
 #include <QPointer>
+#include <QTimer>
 #include <algorithm>
 
 namespace zepra::ui {
@@ -31,6 +35,8 @@ public:
     void followQuery();
     // The query's current row to the view's.
     void followView(const QModelIndex &current);
+    // The message of a refused cell text, then the cell open again with it.
+    void answerRefusal();
 
     DataGrid *grid;
     QPointer<db::Query> query;
@@ -44,6 +50,15 @@ public:
     // Rows are being inserted, removed or reset: the view moves its current
     // index by itself then, which must not move the query.
     bool changing = false;
+    // A typed text the cell's field refused, waiting for its message.
+    struct Refusal {
+        QPersistentModelIndex cell;
+        QString text;
+        QString message;
+    };
+    std::optional<Refusal> refusal;
+    // The refusal's message is up: the editor closing behind it writes nothing.
+    bool answering = false;
 };
 
 class DataGrid::Private::GridModel : public QAbstractTableModel {
@@ -305,6 +320,10 @@ void DataGrid::Private::followView(const QModelIndex &current)
     selectedColumn = current.column();
     if (syncing || changing || !query || !query->isActive() || current.row() == query->recNo())
         return;
+    // The row whose cell refused a text stays current until the user has
+    // read why (answerRefusal brings the view back to it).
+    if (refusal)
+        return;
     syncing = true;
     UnhandledExceptions::run([this, &current] { source->setCurrentRow(current.row()); });
     syncing = false;
@@ -313,10 +332,51 @@ void DataGrid::Private::followView(const QModelIndex &current)
     followQuery();
 }
 
+void DataGrid::Private::answerRefusal()
+{
+    if (!refusal || answering)
+        return;
+    if (!grid->isVisible()) {
+        // The window went (closed with the text still in its cell): nothing
+        // is left to correct, and nothing was written.
+        refusal.reset();
+        return;
+    }
+    const Refusal refused = *refusal;
+    answering = true;
+    if (grid->state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = grid->indexWidget(grid->currentIndex()))
+            grid->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    // A plain box: the text to read and an OK, nothing to type into.
+    UnhandledExceptions::run(
+        [&] { message(Dialogs::Kind::Error, refused.message, Dialogs::Ok, grid->window()); });
+    answering = false;
+    refusal.reset();
+
+    // The same cell again, open with what was typed, for the user to correct.
+    const QModelIndex cell = refused.cell;
+    if (!cell.isValid() || !grid->isVisible() || !query || !query->isActive() || cell.row() != query->recNo())
+        return;
+    grid->setFocus(Qt::OtherFocusReason);
+    if (grid->currentIndex() != cell) {
+        grid->selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+        grid->scrollTo(cell);
+    }
+    if (grid->state() != QAbstractItemView::EditingState)
+        grid->edit(cell);
+    if (auto *line = qobject_cast<QLineEdit *>(grid->indexWidget(cell))) {
+        line->setText(refused.text);
+        line->selectAll();
+        line->setFocus(Qt::OtherFocusReason);
+    }
+}
+
 DataGrid::DataGrid(QWidget *parent, Kind kind) : QTableView(parent), m_kind(kind)
 {
     d = new Private(this);
     setModel(d->model);
+    setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -419,6 +479,62 @@ void DataGrid::setColumnReadOnly(int column, bool readOnly)
         if (QWidget *editor = indexWidget(currentIndex()))
             closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
+}
+
+db::Field *DataGrid::columnField(int column) const
+{
+    return d->fieldAt(column);
+}
+
+QString DataGrid::cellEditText(const QModelIndex &index) const
+{
+    const db::Field *field = d->fieldAt(index.column());
+    if (!field || !d->query || !d->query->isActive() || index.row() < 0 || index.row() >= d->model->rowCount())
+        return {};
+    return field->editText(d->query->valueAt(index.row(), field->index()));
+}
+
+bool DataGrid::writeCellText(const QModelIndex &index, const QString &text)
+{
+    if (d->answering)
+        return false; // the editor closes behind the message; its text is kept there
+    if (d->refusal) {
+        // Asked again before the message came (the editor leaves): the text stays refused.
+        return false;
+    }
+    db::Field *field = d->fieldAt(index.column());
+    if (!field || !(d->model->flags(index) & Qt::ItemIsEditable))
+        return false;
+    bool ok = true;
+    QString why;
+    const QVariant typed = field->typedValue(text, &ok, &why);
+    if (!ok) {
+        d->refusal = Private::Refusal{index, text, db::Field::refusedText(text, columnTitle(index.column()), why)};
+        QTimer::singleShot(0, d, [this] { d->answerRefusal(); });
+        return false;
+    }
+    return d->model->setData(index, typed, Qt::EditRole);
+}
+
+bool DataGrid::cellTextRefused() const
+{
+    return d->refusal.has_value();
+}
+
+bool DataGrid::commitPendingEdit()
+{
+    if (!d->refusal && state() == QAbstractItemView::EditingState) {
+        if (QWidget *editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            if (!d->refusal)
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+    if (d->refusal) {
+        d->answerRefusal();
+        return false;
+    }
+    return true;
 }
 
 int DataGrid::selectedIndex() const

@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace zepra::db {
+class Field;
 class Query;
 class QueryModel;
 } // namespace zepra::db
@@ -58,6 +59,26 @@ public:
     // A column whose cells take no edits while the others do.
     bool isColumnReadOnly(int column) const;
     void setColumnReadOnly(int column, bool readOnly);
+    // The field a column shows, nullptr for none (or a closed query).
+    db::Field *columnField(int column) const;
+
+    // Typing into the cells. The grid's cell editors (GridCellDelegate, or
+    // a screen's own derived from it) show cellEditText and hand what they
+    // hold to writeCellText, which reads it as typed (db::Field::typedValue:
+    // numbers the Brazilian way, "1.500" is fifteen hundred). A text the
+    // field cannot take is refused: nothing is written, the grid's row stays
+    // where it is, and once the editor is gone a plain message names the
+    // column by its title and the cell opens again with that text, the
+    // keyboard in it.
+    QString cellEditText(const QModelIndex &index) const;
+    bool writeCellText(const QModelIndex &index, const QString &text);
+    // A refused text waits for its message: an editor that asked must not
+    // close nor move on.
+    bool cellTextRefused() const;
+    // Writes what the open cell editor holds, as leaving the cell does, and
+    // closes it; false when the text was refused (the message shown, the
+    // cell open again with it). True when no cell is being edited.
+    bool commitPendingEdit();
 
     // The selected column (the cell the keyboard is on), 0-based.
     int selectedIndex() const;

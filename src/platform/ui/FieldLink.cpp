@@ -50,6 +50,16 @@ db::Field *FieldLink::field() const
 
 bool FieldLink::write(const QVariant &value)
 {
+    return writeWith([&value](db::Field &target) { target.setValue(value); });
+}
+
+bool FieldLink::writeText(const QString &text)
+{
+    return writeWith([&text](db::Field &target) { target.setText(text); });
+}
+
+bool FieldLink::writeWith(const std::function<void(db::Field &)> &put)
+{
     db::Field *target = field();
     if (!target || target->isReadOnly())
         return false;
@@ -60,7 +70,7 @@ bool FieldLink::write(const QVariant &value)
     try {
         if (m_query->state() == db::Query::State::Browse)
             m_query->edit(); // on an empty result this inserts a row
-        target->setValue(value);
+        put(*target);
     } catch (...) {
         m_writing = false;
         throw;

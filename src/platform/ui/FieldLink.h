@@ -29,11 +29,15 @@ public:
     // Puts the value into the field; false (nothing written) when unbound
     // or the field is read-only. Errors of the query propagate.
     bool write(const QVariant &value);
+    // Puts what a person typed into the field, read the field's way
+    // (db::Field::setText: "1.500" is fifteen hundred in a number field).
+    bool writeText(const QString &text);
     // Shows the field's current value again.
     void refresh();
 
 private:
     void show(bool always);
+    bool writeWith(const std::function<void(db::Field &)> &put);
 
     QPointer<db::Query> m_query;
     QString m_fieldName;

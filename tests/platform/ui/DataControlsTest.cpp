@@ -162,6 +162,21 @@ TEST_F(DataControlsTest, ARefusedValueStaysInTheEditWithTheFocus)
     EXPECT_EQ(exits, 1);
 }
 
+TEST_F(DataControlsTest, NumberEditsReadWhatIsTypedTheBrazilianWay)
+{
+    ScriptedDialogs dialogs;
+    typeAndLeave(account, "1.000");
+    EXPECT_EQ(query.fieldByName("sequencial_conta_corrente").asFloat(), 1000.0) << "a thousands mark, not a point";
+    query.cancel();
+    query.fieldByName("sequencial_conta_corrente").setDisplayLabel("Conta");
+    typeAndLeave(account, "abc");
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QString::fromUtf8("'abc' não é um valor válido para o campo 'Conta'. Digite o número com ponto nos "
+                                "milhares e vírgula nos decimais, como em 1.500,00."));
+    EXPECT_EQ(query.fieldByName("sequencial_conta_corrente").asInteger(), 1);
+}
+
 TEST_F(DataControlsTest, DateEditTakesDaysAndNullAndRefusesTheRest)
 {
     ScriptedDialogs dialogs;

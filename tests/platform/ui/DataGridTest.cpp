@@ -4,9 +4,11 @@
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
 #include "src/platform/ui/DataGrid.h"
+#include "src/platform/ui/ScriptedDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <memory>
@@ -198,6 +200,142 @@ TEST_F(DataGridTest, UnbindingEmptiesTheGrid)
     EXPECT_EQ(grid.queryModel(), nullptr);
     grid.setQuery(&query);
     EXPECT_EQ(grid.model()->rowCount(), 7);
+}
+
+// --- Typing into the cells ---------------------------------------------------------
+
+// Entries of the demo data: 1 (1.500,00), 2 (32,90), 3 (845,37); the amount
+// shown as money under the title "Valor".
+class GridTyping : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        database.attach(testDb.connectionName());
+        query.setSql("SELECT id_extrato_bancario_item, documento, valor FROM zepra_fin.extrato_bancario_item"
+                     " ORDER BY id_extrato_bancario_item");
+        query.declareFieldType("valor", QMetaType::Double);
+        query.declareFieldType("documento", QMetaType::QString);
+        query.setCachedUpdates(true);
+        query.afterOpen = [](Query &q) { q.fieldByName("valor").setDisplayFormat("###,###,##0.00"); };
+        grid.setColumns({{"id_extrato_bancario_item", "Lançamento", 80},
+                         {"documento", "Documento", 120},
+                         {"valor", "Valor", 120}});
+        grid.setQuery(&query);
+        query.open();
+        ASSERT_TRUE(showActive(grid));
+        grid.setFocus();
+    }
+
+    QLineEdit *cellEditor() const
+    {
+        auto *line = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        return line && grid.isAncestorOf(line) ? line : nullptr;
+    }
+    // F2 on the cell: its editor with the text selected.
+    QLineEdit *openCell(int row, int column)
+    {
+        grid.setCurrentIndex(grid.model()->index(row, column));
+        QTest::keyClick(&grid, Qt::Key_F2);
+        return cellEditor();
+    }
+    double valor() { return query.fieldByName("valor").asFloat(); }
+
+    TestDatabase testDb;
+    Database database{QStringLiteral("Data_Base")};
+    Query query{database};
+    DataGrid grid;
+    zepra::ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(GridTyping, NumberCellsTakeDigitsSeparatorsAndOneSignInFront)
+{
+    QLineEdit *line = openCell(0, 2);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->text(), "1.500,00") << "the amount as shown";
+    EXPECT_EQ(line->selectedText(), "1.500,00");
+    QTest::keyClicks(line, "a1.2b3,4-5+ ");
+    EXPECT_EQ(line->text(), "1.23,45");
+    QTest::keyClick(line, Qt::Key_Home);
+    QTest::keyClicks(line, "--");
+    EXPECT_EQ(line->text(), "-1.23,45") << "one sign, in front";
+    // The keypad's decimal key types the comma.
+    line->selectAll();
+    QTest::keyClicks(line, "12");
+    QTest::keyClick(line, Qt::Key_Period, Qt::KeypadModifier);
+    QTest::keyClicks(line, "5");
+    EXPECT_EQ(line->text(), "12,5");
+
+    QTest::keyClick(line, Qt::Key_Escape);
+    QLineEdit *text = openCell(0, 1);
+    ASSERT_TRUE(text);
+    QTest::keyClicks(text, "NF-1 a");
+    EXPECT_EQ(text->text(), "NF-1 a") << "a text cell takes anything";
+}
+
+TEST_F(GridTyping, TypedAmountsAreReadTheBrazilianWay)
+{
+    const struct {
+        const char *typed;
+        double value;
+    } cases[] = {{"1.500", 1500}, {"10.000", 10000}, {"1500,5", 1500.5}, {"1.320", 1320}, {"0,01", 0.01}};
+    for (const auto &c : cases) {
+        QLineEdit *line = openCell(1, 2);
+        ASSERT_TRUE(line) << c.typed;
+        QTest::keyClicks(line, c.typed);
+        QTest::keyClick(line, Qt::Key_Return); // committed once the key is done with
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !cellEditor(); }, 2000)) << c.typed << ": the cell closed";
+        EXPECT_EQ(valor(), c.value) << c.typed;
+    }
+    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_EQ(grid.model()->index(1, 2).data().toString(), "0,01");
+}
+
+TEST_F(GridTyping, RefusedTextComesBackToItsCellWithAMessageNamingTheColumn)
+{
+    QLineEdit *line = openCell(1, 2);
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, "1,005");
+    QTest::keyClick(line, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().empty(); }, 2000));
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.messages()[0].kind, zepra::ui::Dialogs::Kind::Error);
+    EXPECT_EQ(dialogs.messages()[0].text,
+              QString::fromUtf8("'1,005' não é um valor válido para o campo 'Valor'. "
+                                "O campo aceita no máximo 2 casas decimais."));
+    EXPECT_EQ(query.state(), Query::State::Browse) << "nothing written";
+    EXPECT_EQ(valor(), 32.9);
+    line = cellEditor();
+    ASSERT_TRUE(line) << "the keyboard is in the cell again";
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(1, 2));
+    EXPECT_EQ(line->text(), "1,005");
+    EXPECT_EQ(line->selectedText(), "1,005");
+    EXPECT_FALSE(grid.cellTextRefused());
+
+    // Written on demand (a save does this first): refused again, and said so at once.
+    EXPECT_FALSE(grid.commitPendingEdit());
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+    ASSERT_TRUE(cellEditor());
+    QTest::keyClicks(cellEditor(), "1,05");
+    EXPECT_TRUE(grid.commitPendingEdit());
+    EXPECT_EQ(cellEditor(), nullptr);
+    EXPECT_EQ(valor(), 1.05);
+    EXPECT_TRUE(grid.commitPendingEdit()) << "nothing being edited";
+    EXPECT_EQ(dialogs.messages().size(), 2u);
+}
+
+TEST_F(GridTyping, RefusedTextKeepsTheRow)
+{
+    QLineEdit *line = openCell(0, 2);
+    ASSERT_TRUE(line);
+    QTest::keyClicks(line, "1.5");
+    QTest::keyClick(line, Qt::Key_Down);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages().empty(); }, 2000));
+    EXPECT_TRUE(dialogs.messages()[0].text.contains("'Valor'"));
+    EXPECT_EQ(query.recNo(), 0) << "the row did not move";
+    EXPECT_EQ(grid.currentIndex(), grid.model()->index(0, 2));
+    ASSERT_TRUE(cellEditor());
+    EXPECT_EQ(cellEditor()->text(), "1.5");
+    EXPECT_EQ(valor(), 1500.0);
 }
 
 } // namespace
