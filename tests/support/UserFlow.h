@@ -222,17 +222,23 @@ private:
         seen.focusedClass = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
         m_modals.push_back(seen);
 
-        // Steps may bring up a modal of their own, which this timer answers too.
+        // The steps run from a timer of their own, so that this one keeps
+        // watching while they wait inside a modal they bring up (a timer is
+        // not fired again while its own handler runs).
         QPointer<QWidget> guard(modal);
         m_handling.append(modal);
         if (m_answers.empty()) {
             ADD_FAILURE() << "unexpected message box: " << seen.text.toStdString();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
-        } else {
-            auto steps = std::move(m_answers.front());
-            m_answers.pop_front();
-            steps(*modal);
+            m_handling.removeAll(modal);
+            return;
+        }
+        auto steps = std::move(m_answers.front());
+        m_answers.pop_front();
+        QTimer::singleShot(0, &m_watch, [this, guard, modal, steps = std::move(steps)] {
+            if (guard)
+                steps(*guard);
             if (guard && guard->isVisible()) {
                 (void)QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, 1000);
                 if (guard && guard->isVisible()) {
@@ -241,8 +247,8 @@ private:
                         dialog->reject();
                 }
             }
-        }
-        m_handling.removeAll(modal);
+            m_handling.removeAll(modal);
+        });
     }
 
     QTimer m_watch;
