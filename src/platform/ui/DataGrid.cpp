@@ -41,6 +41,8 @@ public:
     std::vector<int> fieldOfColumn;
     int selectedColumn = 0;
     bool syncing = false;
+    // The last cell edit reached its field.
+    bool editWritten = true;
     // Rows are being inserted, removed or reset: the view moves its current
     // index by itself then, which must not move the query.
     bool changing = false;
@@ -199,6 +201,7 @@ public:
             field->setValue(value);
             written = true;
         });
+        m_d->editWritten = written;
         return written;
     }
 
@@ -448,6 +451,20 @@ void DataGrid::stepSelectedColumn()
         return;
     const int selected = selectedIndex();
     setSelectedIndex(selected >= columns - 1 ? 0 : selected + 1);
+}
+
+bool DataGrid::commitPendingEdit()
+{
+    if (state() != QAbstractItemView::EditingState)
+        return true;
+    QWidget *editor = indexWidget(currentIndex());
+    if (!editor)
+        return true;
+    d->editWritten = true;
+    commitData(editor);
+    const bool written = d->editWritten;
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return written;
 }
 
 void DataGrid::setReadOnly(bool readOnly)

@@ -65,6 +65,9 @@ public:
     // Enter-as-Tab inside the grid: one column right, from the last back
     // to the first.
     void stepSelectedColumn();
+    // Writes the text of an open cell editor into its field and closes it;
+    // false when the field refused it (the user was told).
+    bool commitPendingEdit();
 
     // Read-only: cells take no edits (the query is never put in edit state
     // from the grid).
