@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -173,10 +174,18 @@ public:
     }
     bool pending() const { return !m_answers.empty(); }
 
-    // Waits until every queued answer was used.
+    // Waits until every queued answer was used and its steps ended; called
+    // from steps, the modal those steps drive does not count.
     bool waitForAnswers(int ms = 5000)
     {
-        return QTest::qWaitFor([this] { return m_answers.empty() && m_handling.isEmpty(); }, ms);
+        const QList<QWidget *> enclosing = m_handling;
+        return QTest::qWaitFor(
+            [this, enclosing] {
+                return m_answers.empty()
+                    && std::all_of(m_handling.begin(), m_handling.end(),
+                                   [&](QWidget *w) { return enclosing.contains(w); });
+            },
+            ms);
     }
 
     static QAbstractButton *buttonOf(QWidget &modal, const QString &caption)
@@ -236,7 +245,8 @@ private:
         }
         auto steps = std::move(m_answers.front());
         m_answers.pop_front();
-        QTimer::singleShot(0, &m_watch, [this, guard, modal, steps = std::move(steps)] {
+        QPointer<QWidget> back = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        QTimer::singleShot(0, &m_watch, [this, guard, back, modal, steps = std::move(steps)] {
             if (guard)
                 steps(*guard);
             if (guard && guard->isVisible()) {
@@ -246,6 +256,12 @@ private:
                     if (auto *dialog = qobject_cast<QDialog *>(guard.data()))
                         dialog->reject();
                 }
+            }
+            // The window below gets the activation back, as a window manager
+            // gives it (the offscreen platform leaves none active).
+            if (back && back->isVisible() && !QApplication::activeWindow()) {
+                back->activateWindow();
+                (void)QTest::qWaitForWindowActive(back, 500);
             }
             m_handling.removeAll(modal);
         });
