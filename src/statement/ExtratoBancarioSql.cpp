@@ -110,7 +110,7 @@ void prepareUpdMainTable(db::UpdateSql &update, const db::Dialect &dialect)
         // Only the row as it was read: a statement reconciled (or reopened)
         // by another session meanwhile is not written back.
         QStringLiteral("   AND %1").arg(dialect.sameValue(QStringLiteral("SITUACAO"), QStringLiteral(":OLD_SITUACAO"))),
-        QStringLiteral("   AND %1").arg(dialect.sameValue(QStringLiteral("DATA_CONCILIACAO"),
+        QStringLiteral("   AND %1").arg(dialect.sameMoment(QStringLiteral("DATA_CONCILIACAO"),
                                                           QStringLiteral(":OLD_DATA_CONCILIACAO"))),
         QStringLiteral("   AND %1").arg(dialect.sameValue(QStringLiteral("USUARIO_CONCILIACAO"),
                                                           QStringLiteral(":OLD_USUARIO_CONCILIACAO"))),

@@ -227,6 +227,29 @@ TEST_F(EditorUserFlow, StatementReconciledMeanwhileIsNotWrittenBack)
     EXPECT_EQ(committedItems(4), 2);
 }
 
+// A statement reconciled before it was read is saved as it was read: its
+// reconciliation day and user compare equal, a day at midnight too.
+TEST_F(EditorUserFlow, StatementAsReadIsSavedWithItsReconciliation)
+{
+    for (const char *quando : {"2026-11-06 10:05:00", "2026-11-06 00:00:00"}) {
+        SCOPED_TRACE(quando);
+        otherSession(QString("UPDATE zepra_fin.extrato_bancario SET data_conciliacao = '%1'"
+                             " WHERE id_extrato_bancario = 2").arg(quando));
+        Flow::click(screen->B_Localiza); // the list reads it
+        edit(2, [&] {
+            EXPECT_EQ(editor().AdrockDBRadioGroup1->itemIndex(), 2) << "Divergente";
+            Flow::click(editor().b_Adiciona); // saves the statement first
+            EXPECT_EQ(items().state(), State::Insert);
+            Flow::press(Qt::Key_Escape); // nothing typed: no question
+        });
+        EXPECT_TRUE(boxes().isEmpty()) << boxes().join('\n').toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        const QString statement = "FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = 2";
+        EXPECT_EQ(committed("SELECT situacao " + statement).toString(), "D");
+        EXPECT_EQ(committed("SELECT usuario_conciliacao " + statement).toString(), "ZEPRA");
+    }
+}
+
 // Entries move money one way, by their species: a negative or zero value is
 // refused with the focus on the value.
 TEST_F(EditorUserFlow, NegativeOrZeroValueIsRefused)
@@ -306,11 +329,14 @@ TEST_F(EditorUserFlow, LeavingWithUnsavedEntryWorkAsks)
         bool novo;
         Leave leave;
         const char *check;
+        bool cellOpen = false; // the last text still in its cell
     } cases[] = {
         {"changed document, Esc", false, Leave::Esc, "id_extrato_bancario_item = 11 AND documento = 'NF 88'"},
         {"changed document, Sair", false, Leave::Sair, "id_extrato_bancario_item = 11 AND documento = 'NF 88'"},
         {"complete new entry, title bar", true, Leave::TitleBar, "codigo_historico_bancario = 1 AND valor = 25"},
         {"complete new entry, Esc", true, Leave::Esc, "codigo_historico_bancario = 1 AND valor = 25"},
+        {"document in the open cell, title bar", false, Leave::TitleBar,
+         "id_extrato_bancario_item = 11 AND documento = 'NF 88'", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -320,9 +346,10 @@ TEST_F(EditorUserFlow, LeavingWithUnsavedEntryWorkAsks)
                 novoLancamento("25,00");
             } else {
                 clickAndTypeInCell(1, C::Documento, "NF 88");
-                Flow::press(Qt::Key_Return);
+                if (!c.cellOpen)
+                    Flow::press(Qt::Key_Return);
             }
-            ASSERT_FALSE(cellOpen());
+            ASSERT_EQ(cellOpen(), c.cellOpen);
             flow.answerBox("Sim");
             switch (c.leave) {
             case Leave::Esc:
