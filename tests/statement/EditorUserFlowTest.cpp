@@ -102,19 +102,22 @@ TEST_F(EditorUserFlow, EntryTheDatabaseRefusesStaysInEditAndIsSavedOnceCorrected
     EXPECT_EQ(committedItems(4, "codigo_historico_bancario = 1 AND valor = 25 AND codigo_empenho = 205"), 1);
 }
 
-// An entry without history is not saved, however it is posted; its
-// history's box comes and the focus goes to the history.
-TEST_F(EditorUserFlow, EntryWithoutHistoryIsRefused)
+// An entry without history or species is not saved, however it is
+// posted (it would be saved and never listed again); the box says what is
+// missing and the focus goes to it.
+TEST_F(EditorUserFlow, EntryWithoutHistoryOrSpeciesIsRefused)
 {
     enum class Post { OtherRow, Down, Grava };
     const struct Case {
         const char *name;
         bool novo;
+        C vazia; // the column left empty
         Post post;
     } cases[] = {
-        {"new entry with a value only, another row clicked", true, Post::OtherRow},
-        {"saved entry's history blanked, Down", false, Post::Down},
-        {"saved entry's history blanked with Enter, Grava", false, Post::Grava},
+        {"new entry with a value only, another row clicked", true, C::Historico, Post::OtherRow},
+        {"saved entry's history blanked, Down", false, C::Historico, Post::Down},
+        {"saved entry's history blanked with Enter, Grava", false, C::Historico, Post::Grava},
+        {"new entry's species blanked, another row clicked", true, C::Especie, Post::OtherRow},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -123,10 +126,16 @@ TEST_F(EditorUserFlow, EntryWithoutHistoryIsRefused)
             if (c.novo) {
                 Flow::click(editor().b_Adiciona);
                 row = 2;
-                clickAndTypeInCell(row, C::Valor, "25,00");
-                Flow::press(Qt::Key_Return);
+                if (c.vazia == C::Especie) {
+                    novoLancamento("25,00"); // history 1 fills species DEP
+                    clickAndTypeInCell(row, C::Especie, "");
+                    Flow::press(Qt::Key_Return);
+                } else {
+                    clickAndTypeInCell(row, C::Valor, "25,00");
+                    Flow::press(Qt::Key_Return);
+                }
             } else {
-                clickAndTypeInCell(row, C::Historico, "");
+                clickAndTypeInCell(row, c.vazia, "");
                 if (c.post == Post::Grava)
                     Flow::press(Qt::Key_Return);
             }
@@ -145,11 +154,11 @@ TEST_F(EditorUserFlow, EntryWithoutHistoryIsRefused)
             ASSERT_TRUE(flow.waitForAnswers());
             ASSERT_TRUE(editor().isVisible());
             ASSERT_EQ(boxes().size(), 1);
-            EXPECT_TRUE(boxes()[0].startsWith(QString::fromUtf8("Histórico não informado")))
-                << boxes()[0].toStdString();
+            const char *message = c.vazia == C::Historico ? "Histórico não informado" : "Espécie não informada";
+            EXPECT_TRUE(boxes()[0].startsWith(QString::fromUtf8(message))) << boxes()[0].toStdString();
             EXPECT_EQ(items().state(), c.novo ? State::Insert : State::Edit);
             EXPECT_EQ(grid().currentIndex().row(), row);
-            EXPECT_EQ(focusedColumn(), int(C::Historico));
+            EXPECT_EQ(focusedColumn(), int(c.vazia));
             flow.answerBox(QString::fromUtf8("Não"));
             Flow::press(Qt::Key_Escape);
         });
