@@ -4,6 +4,7 @@
 #include "ExtratoBancarioDetalheSql.h"
 #include "ExtratoBancarioList.h"
 
+#include "src/framework/RecordRoutines.h"
 #include "src/host/DatabaseRoutines.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Field.h"
@@ -18,6 +19,9 @@ namespace {
 using Kind = ui::Dialogs::Kind;
 
 const QString kSequenciaItem = QStringLiteral("ZEPRA_FIN.SQ_EXTRATO_BANCARIO_ITEM");
+
+const QString kExtratoAlterado = QStringLiteral("O extrato foi alterado por outro usuário. Os dados foram recarregados; "
+                                                "confira e repita a alteração.");
 
 } // namespace
 
@@ -259,6 +263,12 @@ void ExtratoBancarioDetalhe::entraColuna(std::optional<ColunaItem> coluna)
     m_colunaAtual = coluna;
     m_colunaAlterada = false;
     m_valorAoEntrar = coluna && Q_Item.isActive() && !Q_Item.isEmpty() ? valor(campoDaColuna(*coluna)) : QVariant();
+    if (coluna == ColunaItem::Historico && Q_Item.isActive() && !Q_Item.isEmpty()) {
+        m_itemAoEntrarHistorico = valor("ID_EXTRATO_BANCARIO_ITEM");
+        m_antesDoHistorico.clear();
+        for (const char *nome : kPreenchidosPeloHistorico)
+            m_antesDoHistorico.append(valor(nome));
+    }
 }
 
 bool ExtratoBancarioDetalhe::colunaAlterada()
@@ -296,15 +306,41 @@ void ExtratoBancarioDetalhe::Q_ItemAfterScroll(db::Query &)
 
 void ExtratoBancarioDetalhe::Q_ItemBeforePost(db::Query &)
 {
+    // Leaving the row leaves its column too.
+    if (m_colunaAtual)
+        verificaColuna(*m_colunaAtual, colunaAlterada(), true);
     if (const std::optional<RecusaItem> r = validaItem())
         recusa(*r);
 }
 
-void ExtratoBancarioDetalhe::Q_ItemAfterPost(db::Query &)
+void ExtratoBancarioDetalhe::Q_ItemAfterPost(db::Query &item)
 {
-    escreveItens();
+    const db::Query::UpdateStatus status = item.updateStatus();
+    QVariantList valores;
+    for (int i = 0; i < item.fieldCount(); ++i)
+        valores.append(item.field(i).value());
+    try {
+        escreveItens();
+    } catch (...) {
+        devolveAEdicao(status, valores);
+        throw;
+    }
     m_tag = 1;
     atualizaData();
+}
+
+void ExtratoBancarioDetalhe::devolveAEdicao(db::Query::UpdateStatus status, const QVariantList &valores)
+{
+    const int chave = Q_Item.fieldByName(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM")).index();
+    Q_Item.cancelUpdates();
+    if (status == db::Query::UpdateStatus::Inserted)
+        Q_Item.append();
+    else if (Q_Item.locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), valores.value(chave)))
+        Q_Item.edit();
+    else
+        return;
+    for (int i = 0; i < valores.size() && i < Q_Item.fieldCount(); ++i)
+        Q_Item.setCurrentValue(i, valores.at(i));
 }
 
 void ExtratoBancarioDetalhe::escreveItens()
@@ -335,11 +371,11 @@ void ExtratoBancarioDetalhe::gravaItem()
 
 void ExtratoBancarioDetalhe::antesDeGravarExtrato()
 {
-    if (Q_Item.isActive() && !Q_Item.isEmpty() && valor("CODIGO_HISTORICO_BANCARIO").isNull()) {
-        const bool novo = Q_Item.state() == db::Query::State::Insert;
-        Q_Item.remove();
-        if (!novo)
-            escreveItens();
+    // A new entry nothing was typed into goes; any other is posted, and
+    // refused without its history.
+    if (Q_Item.state() == db::Query::State::Insert && !Q_Item.isModified()) {
+        Q_Item.cancel();
+        return;
     }
     gravaItem();
 }
@@ -348,6 +384,39 @@ void ExtratoBancarioDetalhe::cancelaInclusao()
 {
     if (Q_Item.state() == db::Query::State::Insert)
         Q_Item.cancel();
+}
+
+bool ExtratoBancarioDetalhe::itemPendente() const
+{
+    switch (Q_Item.state()) {
+    case db::Query::State::Insert:
+        // One with no value yet is dropped on leaving, as it always was.
+        return Q_Item.isModified() && !const_cast<db::Query &>(Q_Item).fieldByName(QStringLiteral("VALOR")).isNull();
+    case db::Query::State::Edit:
+        return framework::RegistroAlterado(&Q_Item);
+    default:
+        return false;
+    }
+}
+
+void ExtratoBancarioDetalhe::cancelaItem()
+{
+    if (editando())
+        Q_Item.cancel();
+}
+
+void ExtratoBancarioDetalhe::recarregaExtrato()
+{
+    db::Query &main = MainTable();
+    const QVariant chave = main.fieldByName(QStringLiteral("ID_EXTRATO_BANCARIO")).value();
+    cancelaItem();
+    main.cancelUpdates();
+    m_lista.B_LocalizaClick();
+    if (main.isActive())
+        main.locate(QStringLiteral("ID_EXTRATO_BANCARIO"), chave);
+    FormShow();
+    if (onRecusa)
+        onRecusa({Kind::Warning, kExtratoAlterado, std::nullopt, {}});
 }
 
 // --- Entry actions -----------------------------------------------------------------
@@ -396,8 +465,15 @@ void ExtratoBancarioDetalhe::b_ExcluiClick()
     m_tag = 1;
     const bool novo = Q_Item.state() == db::Query::State::Insert;
     Q_Item.remove();
-    if (!novo)
-        escreveItens();
+    if (!novo) {
+        try {
+            escreveItens();
+        } catch (...) {
+            // The entry comes back; no deletion is left for the next write.
+            Q_Item.cancelUpdates();
+            throw;
+        }
+    }
     atualizaData();
 }
 

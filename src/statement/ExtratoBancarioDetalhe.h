@@ -137,15 +137,32 @@ public:
     void antesDeGravarExtrato();
     // B_Sair: an entry being added is dropped.
     void cancelaInclusao();
+    // An entry is being added with its value typed, or edited and differs
+    // from what was read: leaving asks first.
+    bool itemPendente() const;
+    // Drops the entry being added or edited.
+    void cancelaItem();
+    // The statement was changed by another session since it was read: what
+    // the editor holds of it is dropped, the list and the entries are read
+    // again and the user is told (onRecusa).
+    void recarregaExtrato();
 
 private:
     struct Historico;
     std::optional<Historico> leHistorico(const QVariant &codigo);
-    std::optional<RecusaItem> validaHistorico();
+    // aplica: a new history also fills its defaults in (leaving the column);
+    // posting from the column checks it only, so what is shown is saved.
+    std::optional<RecusaItem> validaHistorico(bool aplica = true);
     std::optional<RecusaItem> validaEmpenho();
     std::optional<RecusaItem> validaObjetoCusto();
     std::optional<RecusaItem> validaCliente();
     std::optional<RecusaItem> validaItem();
+    // The checks of a column the focus leaves (or the row, when the entry
+    // is posted from it); a refusal ends in SilentAbort.
+    void verificaColuna(ColunaItem coluna, bool alterada, bool aoPostar = false);
+    // A write of an entry the database refused: the cache goes back to what
+    // was read and the entry back into edit with what the user typed.
+    void devolveAEdicao(db::Query::UpdateStatus status, const QVariantList &valores);
     void Q_ItemNewRecord(db::Query &item);
     void Q_ItemBeforePost(db::Query &item);
     void Q_ItemAfterPost(db::Query &item);
@@ -176,6 +193,10 @@ private:
     std::optional<ColunaItem> m_colunaAtual;
     QVariant m_valorAoEntrar;
     bool m_colunaAlterada = false;
+    // What the entry had when the focus came to its history, however the
+    // history is then changed: a refused one gives it all back.
+    QVariant m_itemAoEntrarHistorico;
+    QVariantList m_antesDoHistorico;
 };
 
 } // namespace zepra::statement

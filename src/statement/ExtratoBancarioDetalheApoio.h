@@ -51,6 +51,10 @@ inline Linha primeiraLinha(db::Database &database, const QStringList &sql, const
     return linha;
 }
 
+// The fields a history fills into its entry, besides its code.
+inline constexpr const char *kPreenchidosPeloHistorico[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO",
+                                                            "CODIGO_EMPENHO", "CODIGO_OBJETO_CUSTO"};
+
 inline QVariant numero(const QVariant &value)
 {
     return value.isNull() ? QVariant(QMetaType::fromType<double>()) : QVariant(value.toDouble());

@@ -6,6 +6,8 @@
 
 #include "src/host/DatabaseRoutines.h"
 
+#include <cmath>
+
 namespace zepra::statement {
 
 using namespace detalhe;
@@ -22,11 +24,20 @@ void ExtratoBancarioDetalhe::colunaMudou(std::optional<ColunaItem> anterior, std
     // The value left is compared with the one found when the focus came.
     const bool alterada = anterior == m_colunaAtual && colunaAlterada();
     AtualizaColunas();
-    if (anterior && !somenteLeitura(*anterior)) {
+    if (anterior)
+        verificaColuna(*anterior, alterada);
+    if (atual == ColunaItem::Cliente)
+        m_tag = 1;
+    entraColuna(atual);
+}
+
+void ExtratoBancarioDetalhe::verificaColuna(ColunaItem coluna, bool alterada, bool aoPostar)
+{
+    if (!somenteLeitura(coluna)) {
         std::optional<RecusaItem> r;
-        switch (*anterior) {
+        switch (coluna) {
         case ColunaItem::Historico:
-            r = validaHistorico();
+            r = validaHistorico(!aoPostar);
             break;
         case ColunaItem::Empenho:
             if (alterada && !valor("CODIGO_EMPENHO").isNull())
@@ -49,12 +60,9 @@ void ExtratoBancarioDetalhe::colunaMudou(std::optional<ColunaItem> anterior, std
         if (r)
             recusa(*r);
     }
-    if (atual == ColunaItem::Cliente)
-        m_tag = 1;
-    entraColuna(atual);
 }
 
-std::optional<RecusaItem> ExtratoBancarioDetalhe::validaHistorico()
+std::optional<RecusaItem> ExtratoBancarioDetalhe::validaHistorico(bool aplica)
 {
     db::Field &codigoCampo = campo("CODIGO_HISTORICO_BANCARIO");
     const QVariant codigo = codigoCampo.value();
@@ -75,21 +83,27 @@ std::optional<RecusaItem> ExtratoBancarioDetalhe::validaHistorico()
         campo("CODIGO_OBJETO_CUSTO").clear();
         return RecusaItem{Kind::Error, QStringLiteral("Histórico Bancário inexistente !"), ColunaItem::Historico, {}};
     }
-    // What the new history changes, to put back when it is refused.
-    const char *preenchidos[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO", "CODIGO_EMPENHO",
-                                 "CODIGO_OBJETO_CUSTO"};
+    // What the new history changes, to put back when it is refused: what
+    // the entry had when the focus came to its history (a search may have
+    // filled the new history's values in since), else what it has now.
     QVariantList antes;
-    for (const char *nome : preenchidos)
-        antes.append(valor(nome));
-    campo("DESCRICAO").setValue(novo->descricao);
-    AplicaHistorico();
+    if (m_itemAoEntrarHistorico == valor("ID_EXTRATO_BANCARIO_ITEM") && !m_antesDoHistorico.isEmpty()) {
+        antes = m_antesDoHistorico;
+    } else {
+        for (const char *nome : kPreenchidosPeloHistorico)
+            antes.append(valor(nome));
+    }
+    if (aplica) {
+        campo("DESCRICAO").setValue(novo->descricao);
+        AplicaHistorico();
+    }
 
     const std::optional<int> flagAnterior = historicoAnterior ? historicoAnterior->geraCreditoIndefinido : std::nullopt;
     if (flagAnterior == novo->geraCreditoIndefinido)
         return std::nullopt;
     codigoCampo.setValue(anterior);
     for (int i = 0; i < antes.size(); ++i)
-        campo(preenchidos[i]).setValue(antes.at(i));
+        campo(kPreenchidosPeloHistorico[i]).setValue(antes.at(i));
     if (historicoAnterior)
         campo("DESCRICAO").setValue(historicoAnterior->descricao);
     if (novo->geraCreditoIndefinido == 1)
@@ -174,6 +188,20 @@ std::optional<RecusaItem> ExtratoBancarioDetalhe::validaItem()
     if (valor("VALOR").isNull())
         return RecusaItem{Kind::Error, QStringLiteral("Valor inválido. !"), ColunaItem::Valor, {}};
     const QVariant historico = valor("CODIGO_HISTORICO_BANCARIO");
+    // The entries are listed through their history and species: one without
+    // them would be saved and never shown again.
+    if (nuloOuZero(historico))
+        return RecusaItem{Kind::Error, QStringLiteral("Histórico não informado. Informe o histórico do lançamento."),
+                          ColunaItem::Historico, {}};
+    if (valor("CODIGO_ESPECIE_MOVIMENTO").toString().trimmed().isEmpty())
+        return RecusaItem{Kind::Error, QStringLiteral("Espécie não informada. Informe a espécie do lançamento."),
+                          ColunaItem::Especie, {}};
+    // Amounts are kept positive; the species says debit or credit.
+    if (std::round(valor("VALOR").toDouble() * 100) <= 0)
+        return RecusaItem{Kind::Error,
+                          QStringLiteral("Valor inválido. Informe um valor maior que zero: a espécie diz se o "
+                                         "lançamento é débito ou crédito."),
+                          ColunaItem::Valor, {}};
     if (valor("ORIGEM").toString() == QLatin1String("A") && EspecieDiferente(historico))
         return RecusaItem{Kind::Error,
                           QStringLiteral("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o "

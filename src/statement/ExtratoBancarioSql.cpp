@@ -107,6 +107,13 @@ void prepareUpdMainTable(db::UpdateSql &update, const db::Dialect &dialect)
         QStringLiteral("       ORIGEM = :ORIGEM, DATA_CONCILIACAO = :DATA_CONCILIACAO,"),
         QStringLiteral("       USUARIO_CONCILIACAO = :USUARIO_CONCILIACAO"),
         QStringLiteral(" WHERE ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
+        // Only the row as it was read: a statement reconciled (or reopened)
+        // by another session meanwhile is not written back.
+        QStringLiteral("   AND %1").arg(dialect.sameValue(QStringLiteral("SITUACAO"), QStringLiteral(":OLD_SITUACAO"))),
+        QStringLiteral("   AND %1").arg(dialect.sameMoment(QStringLiteral("DATA_CONCILIACAO"),
+                                                          QStringLiteral(":OLD_DATA_CONCILIACAO"))),
+        QStringLiteral("   AND %1").arg(dialect.sameValue(QStringLiteral("USUARIO_CONCILIACAO"),
+                                                          QStringLiteral(":OLD_USUARIO_CONCILIACAO"))),
     };
     update.deleteSql = {
         QStringLiteral("DELETE FROM ZEPRA_FIN.EXTRATO_BANCARIO"),

@@ -3,6 +3,7 @@
 #include "ExtratoBancarioList.h"
 
 #include "src/framework/RecordRoutines.h"
+#include "src/platform/db/DbError.h"
 #include "src/platform/db/Field.h"
 #include "src/platform/db/Query.h"
 #include "src/platform/ui/DBDateEdit.h"
@@ -142,7 +143,7 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(ExtratoBancarioList &lista,
     d.onFoco = [this](ColunaItem coluna) { focaColuna(coluna); };
     d.gravaExtrato = [this] {
         ExecutaOnExit();
-        Grava();
+        comRecarga([this] { Grava(); });
         Altera();
     };
     d.pesquisa = [this](const PesquisaItem &p) {
@@ -414,9 +415,51 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     TF_DetailGrid5::FormShow();
 }
 
+void TF_ExtratoBancarioDetalhe::comRecarga(const std::function<void()> &grava)
+{
+    try {
+        grava();
+    } catch (const db::RecordChangedError &) {
+        // Nothing was written: the statement as it is now is shown instead.
+        m_detalhe->recarregaExtrato();
+        if (MainTable && MainTable->state() == db::Query::State::Browse && !m_detalhe->reconciliado())
+            Altera();
+        mostraEstado();
+        throw ui::SilentAbort();
+    }
+}
+
 bool TF_ExtratoBancarioDetalhe::FormClose()
 {
-    if (!TF_DetailGrid5::FormClose())
+    if (MainTable && !NO_Update) {
+        // What the open cell holds is part of the entry.
+        ExecutaOnExit();
+        if (m_detalhe->itemPendente()) {
+            // One question for the entry and the statement.
+            switch (ui::message(ui::Dialogs::Kind::Confirmation, IDS_1(),
+                                ui::Dialogs::Yes | ui::Dialogs::No | ui::Dialogs::Cancel, this)) {
+            case ui::Dialogs::Yes:
+                m_detalhe->gravaItem();
+                if (MainTable->updatesPending() || framework::RegistroAlterado(MainTable))
+                    comRecarga([this] { Grava(); });
+                break;
+            case ui::Dialogs::No:
+                m_detalhe->cancelaItem();
+                Cancela();
+                break;
+            default:
+                mostraEstado();
+                return false;
+            }
+            reiniciaControles();
+            return true;
+        }
+        // A new entry nothing was typed into goes without a question.
+        m_detalhe->cancelaInclusao();
+    }
+    bool fecha = false;
+    comRecarga([&] { fecha = TF_DetailGrid5::FormClose(); });
+    if (!fecha)
         return false;
     reiniciaControles();
     return true;
@@ -424,23 +467,27 @@ bool TF_ExtratoBancarioDetalhe::FormClose()
 
 void TF_ExtratoBancarioDetalhe::B_NovoClick()
 {
-    // The entry being typed is written before the statement moves on.
+    // The open cell first, then the entry being typed is written before the
+    // statement moves on.
+    ExecutaOnExit();
     m_detalhe->gravaItem();
-    TF_DetailGrid5::B_NovoClick();
+    comRecarga([this] { TF_DetailGrid5::B_NovoClick(); });
     reiniciaControles();
 }
 
 void TF_ExtratoBancarioDetalhe::B_GravaClick()
 {
-    // The entries first: a refused entry keeps the editor open on it.
+    // The open cell first, so what is seen is saved; then the entries: a
+    // refused entry keeps the editor open on it.
+    ExecutaOnExit();
     m_detalhe->antesDeGravarExtrato();
     mostraEstado();
-    TF_DetailGrid5::B_GravaClick();
+    comRecarga([this] { TF_DetailGrid5::B_GravaClick(); });
 }
 
 void TF_ExtratoBancarioDetalhe::B_SairClick()
 {
-    m_detalhe->cancelaInclusao();
+    // The closing rule asks about entry work left.
     TF_DetailGrid5::B_SairClick();
 }
 

@@ -100,6 +100,9 @@ private:
     // Enter inside the grid: the next cell of the row.
     void proximaCelula();
     void mostraRecusa(const RecusaItem &recusa);
+    // Runs a save of the statement; when another session changed it since
+    // it was read, shows it read again and ends in SilentAbort.
+    void comRecarga(const std::function<void()> &grava);
 
     std::unique_ptr<ExtratoBancarioDetalhe> m_detalhe;
     Pesquisa m_pesquisa;

@@ -67,14 +67,17 @@ TEST_P(EditorAmount, TypedIntoTheValorCellIsSavedAsTheClerkMeantIt)
         EXPECT_EQ(focusedColumn(), int(ColunaItem::Valor));
         EXPECT_EQ(line->text(), c.typed);
         EXPECT_EQ(line->selectedText(), c.typed) << "typed over at once";
+        // Esc gives the cell its amount back; then the editor closes.
+        Flow::press(Qt::Key_Escape);
+        EXPECT_EQ(cellText(0, ColunaItem::Valor), "615,80");
         Flow::click(ed.B_Sair);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     if (c.message.isEmpty()) {
-        EXPECT_TRUE(boxes().empty()) << boxTexts().join('\n').toStdString();
+        EXPECT_TRUE(modalsShown().empty()) << boxes().join('\n').toStdString();
     } else {
-        const auto seen = boxes();
-        ASSERT_EQ(seen.size(), 1u) << boxTexts().join('\n').toStdString();
+        const auto seen = modalsShown();
+        ASSERT_EQ(seen.size(), 1u) << boxes().join('\n').toStdString();
         const Flow::Modal &box = seen[0];
         EXPECT_EQ(box.className, "QMessageBox") << "a plain message box";
         EXPECT_EQ(box.text, c.message);
@@ -131,7 +134,7 @@ TEST_P(EditorNotPositiveAmount, IsRefusedByTheEntryCheck)
         Flow::click(ed.B_Grava);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_EQ(boxTexts().size(), 1) << boxTexts().join('\n').toStdString();
+    EXPECT_EQ(boxes().size(), 1) << boxes().join('\n').toStdString();
     EXPECT_EQ(committedValor(10), c.saved);
 }
 
@@ -169,7 +172,7 @@ TEST_F(EditorUserFlow, CentsDeletedFromTheShownAmountKeepTheThousands)
         Flow::click(ed.B_Grava);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    EXPECT_TRUE(boxes().empty()) << boxTexts().join('\n').toStdString();
+    EXPECT_TRUE(modalsShown().empty()) << boxes().join('\n').toStdString();
     EXPECT_EQ(committedValor(10), "1320.00");
 }
 
@@ -206,8 +209,8 @@ TEST_F(EditorUserFlow, RefusedAmountNamesValorAndGivesTheCellBackForTheCorrectio
         Flow::click(ed.B_Grava);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    const auto seen = boxes();
-    ASSERT_EQ(seen.size(), 1u) << boxTexts().join('\n').toStdString();
+    const auto seen = modalsShown();
+    ASSERT_EQ(seen.size(), 1u) << boxes().join('\n').toStdString();
     EXPECT_EQ(seen[0].className, "QMessageBox");
     EXPECT_EQ(seen[0].title, "Erro");
     EXPECT_EQ(seen[0].text, refused("1,005", QString::fromUtf8("O campo aceita no máximo 2 casas decimais.")));
@@ -236,7 +239,7 @@ TEST_F(EditorUserFlow, RefusedAmountKeepsTheRowWhenTheClerkMovesDown)
         Flow::click(ed.B_Grava);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
-    ASSERT_EQ(boxTexts(), QStringList{refused("1.5", kMalformed)});
+    ASSERT_EQ(boxes(), QStringList{refused("1.5", kMalformed)});
     EXPECT_EQ(committedValor(10), "1.50");
     EXPECT_EQ(committedValor(11), "289.44");
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -166,11 +167,6 @@ public:
         });
     }
 
-    // A modal window the test drives itself (steps run from a timer of its
-    // own): it is never taken for the next one to answer, so the boxes it
-    // brings up get the queued answers.
-    void leaveAlone(QWidget *modal) { m_leftAlone.append(modal); }
-
     // Every modal window seen so far, in order.
     const std::vector<Modal> &modals() const { return m_modals; }
     QStringList boxTexts() const
@@ -183,11 +179,18 @@ public:
     }
     bool pending() const { return !m_answers.empty(); }
 
-    // Waits until every queued answer was used.
+    // Waits until every queued answer was used and its steps ended; called
+    // from steps, the modal those steps drive does not count.
     bool waitForAnswers(int ms = 5000)
     {
+        const QList<QWidget *> enclosing = m_handling;
         return QTest::qWaitFor(
-            [this] { return m_answers.empty() && m_handling.isEmpty() && (QApplication::activeWindow() || !m_lastActive); },
+            [this, enclosing] {
+                return m_answers.empty()
+                    && std::all_of(m_handling.begin(), m_handling.end(),
+                                   [&](QWidget *w) { return enclosing.contains(w); })
+                    && (QApplication::activeWindow() || !m_lastActive);
+            },
             ms);
     }
 
@@ -223,12 +226,6 @@ private:
                 m_lastActive->activateWindow();
             return;
         }
-        if (m_leftAlone.contains(modal)) {
-            // The same for a modal window the test drives, once a box over it has gone.
-            if (!QApplication::activeWindow() && modal->isVisible())
-                modal->activateWindow();
-            return;
-        }
         if (!modal->isVisible() || m_handling.contains(modal))
             return;
         const bool isBox = qobject_cast<QMessageBox *>(modal) != nullptr;
@@ -249,17 +246,24 @@ private:
         seen.focusedClass = focus ? QString::fromLatin1(focus->metaObject()->className()) : QString();
         m_modals.push_back(seen);
 
-        // Steps may bring up a modal of their own, which this timer answers too.
+        // The steps run from a timer of their own, so that this one keeps
+        // watching while they wait inside a modal they bring up (a timer is
+        // not fired again while its own handler runs).
         QPointer<QWidget> guard(modal);
         m_handling.append(modal);
         if (m_answers.empty()) {
             ADD_FAILURE() << "unexpected message box: " << seen.text.toStdString();
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
-        } else {
-            auto steps = std::move(m_answers.front());
-            m_answers.pop_front();
-            steps(*modal);
+            m_handling.removeAll(modal);
+            return;
+        }
+        auto steps = std::move(m_answers.front());
+        m_answers.pop_front();
+        QPointer<QWidget> back = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        QTimer::singleShot(0, &m_watch, [this, guard, back, modal, steps = std::move(steps)] {
+            if (guard)
+                steps(*guard);
             if (guard && guard->isVisible()) {
                 (void)QTest::qWaitFor([guard] { return !guard || !guard->isVisible(); }, 1000);
                 if (guard && guard->isVisible()) {
@@ -268,8 +272,14 @@ private:
                         dialog->reject();
                 }
             }
-        }
-        m_handling.removeAll(modal);
+            // The window below gets the activation back, as a window manager
+            // gives it (the offscreen platform leaves none active).
+            if (back && back->isVisible() && !QApplication::activeWindow()) {
+                back->activateWindow();
+                (void)QTest::qWaitForWindowActive(back, 500);
+            }
+            m_handling.removeAll(modal);
+        });
     }
 
     QTimer m_watch;
@@ -277,7 +287,6 @@ private:
     std::vector<Modal> m_modals;
     QList<QWidget *> m_handling;
     QPointer<QWidget> m_lastActive;
-    QList<QPointer<QWidget>> m_leftAlone;
 };
 
 } // namespace zepra::test

@@ -22,4 +22,11 @@ private:
     QString m_message;
 };
 
+// A cached change found its row no longer as it was read: another session
+// changed or deleted it, and nothing was written.
+class RecordChangedError : public DbError {
+public:
+    using DbError::DbError;
+};
+
 } // namespace zepra::db

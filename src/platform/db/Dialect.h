@@ -33,6 +33,11 @@ public:
     virtual QString dateLiteral(const QDate &day) const = 0;
     // The expression rounded to two decimals, as money is.
     virtual QString roundMoney(const QString &expression) const = 0;
+    // True when the two expressions hold the same value, two nulls alike.
+    virtual QString sameValue(const QString &left, const QString &right) const = 0;
+    // The same for date-time expressions: the same moment, two nulls alike
+    // (a day and its midnight are one moment).
+    virtual QString sameMoment(const QString &left, const QString &right) const = 0;
     // The name under which a stored routine is called in SQL, given its
     // dotted server name such as "zepra.pkg_zepra.get_empresa".
     virtual QString routineName(const QString &qualifiedName) const = 0;

@@ -63,6 +63,16 @@ QString PostgresDialect::roundMoney(const QString &expression) const
     return QStringLiteral("round(CAST(%1 AS numeric), 2)").arg(expression);
 }
 
+QString PostgresDialect::sameValue(const QString &left, const QString &right) const
+{
+    return QStringLiteral("(%1 IS NOT DISTINCT FROM %2)").arg(left, right);
+}
+
+QString PostgresDialect::sameMoment(const QString &left, const QString &right) const
+{
+    return QStringLiteral("(CAST(%1 AS timestamp) IS NOT DISTINCT FROM CAST(%2 AS timestamp))").arg(left, right);
+}
+
 QString PostgresDialect::routineName(const QString &qualifiedName) const
 {
     // Packages become a name prefix inside the schema: schema.pkg_func.

@@ -13,6 +13,8 @@ public:
     QString codePointOrder(const QString &expression) const override;
     QString dateLiteral(const QDate &day) const override;
     QString roundMoney(const QString &expression) const override;
+    QString sameValue(const QString &left, const QString &right) const override;
+    QString sameMoment(const QString &left, const QString &right) const override;
     QString routineName(const QString &qualifiedName) const override;
     QString enableRole(const QString &role) const override;
     QVariant toEngine(const QVariant &value) const override;

@@ -101,7 +101,7 @@ void Query::post()
         if (inserting) {
             d->runUpdate(m_updateSql->insertSql, d->buffer, nullptr);
         } else if (d->runUpdate(m_updateSql->modifySql, d->buffer, &row.values) == 0) {
-            throw DbError(detail::kChangedByOther);
+            throw RecordChangedError(detail::kChangedByOther);
         }
         row.values = d->buffer;
     } else if (inserting) {
@@ -158,7 +158,7 @@ void Query::remove()
         if (!m_updateSql)
             throw DbError(detail::kReadOnly);
         if (d->runUpdate(m_updateSql->deleteSql, row.values, &row.values) == 0)
-            throw DbError(detail::kChangedByOther);
+            throw RecordChangedError(detail::kChangedByOther);
     }
     emit rowAboutToBeRemoved(removed);
     if (m_cachedUpdates && row.status != UpdateStatus::Inserted) {

@@ -84,11 +84,11 @@ void Query::applyUpdates()
             break;
         case UpdateStatus::Modified:
             if (d->runUpdate(m_updateSql->modifySql, row->values, &row->original) == 0)
-                throw DbError(detail::kChangedByOther);
+                throw RecordChangedError(detail::kChangedByOther);
             break;
         case UpdateStatus::Deleted:
             if (d->runUpdate(m_updateSql->deleteSql, row->values, &row->original) == 0)
-                throw DbError(detail::kChangedByOther);
+                throw RecordChangedError(detail::kChangedByOther);
             break;
         case UpdateStatus::Unmodified:
             break;

@@ -81,6 +81,17 @@ QString SqliteDialect::roundMoney(const QString &expression) const
     return QStringLiteral("round(%1, 2)").arg(expression);
 }
 
+QString SqliteDialect::sameValue(const QString &left, const QString &right) const
+{
+    return QStringLiteral("(%1 IS %2)").arg(left, right);
+}
+
+QString SqliteDialect::sameMoment(const QString &left, const QString &right) const
+{
+    // Moments are kept as text, a midnight as its day alone.
+    return QStringLiteral("(datetime(%1) IS datetime(%2))").arg(left, right);
+}
+
 QString SqliteDialect::routineName(const QString &qualifiedName) const
 {
     QString name = qualifiedName.trimmed().toLower();

@@ -1,5 +1,8 @@
 #include "DataControls.h"
 
+#include "DataGrid.h"
+#include "UnhandledExceptions.h"
+
 namespace zepra::ui {
 
 bool isDataControl(const QWidget *widget)
@@ -11,6 +14,14 @@ bool isDataControl(const QWidget *widget)
 
 void writePendingEdit(QWidget *control)
 {
+    // A grid's open cell editor: its text goes into the cell's field.
+    for (QWidget *w = control; w && !w->isWindow(); w = w->parentWidget()) {
+        if (auto *grid = qobject_cast<DataGrid *>(w)) {
+            if (!grid->commitPendingEdit())
+                throw SilentAbort();
+            return;
+        }
+    }
     // The focus may sit in a part of the control (an editable combo's edit).
     while (control && !control->isWindow() && !isDataControl(control))
         control = control->parentWidget();

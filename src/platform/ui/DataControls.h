@@ -18,8 +18,8 @@ namespace zepra::ui {
 // Whether the widget is one of the controls above.
 bool isDataControl(const QWidget *widget);
 
-// Writes a data control's pending text into its field now; other widgets
-// are left alone. A value the control refuses is told to the user as on
+// Writes a data control's pending text (or the text of a data grid's open
+// cell editor) into its field now; other widgets are left alone. A value the control refuses is told to the user as on
 // leaving it and ends the caller (SilentAbort, or the field's error), so a
 // save that asked does not go on with the old value.
 void writePendingEdit(QWidget *control);

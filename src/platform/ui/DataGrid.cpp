@@ -47,6 +47,8 @@ public:
     std::vector<int> fieldOfColumn;
     int selectedColumn = 0;
     bool syncing = false;
+    // The last cell edit reached its field.
+    bool editWritten = true;
     // Rows are being inserted, removed or reset: the view moves its current
     // index by itself then, which must not move the query.
     bool changing = false;
@@ -214,6 +216,7 @@ public:
             field->setValue(value);
             written = true;
         });
+        m_d->editWritten = written;
         return written;
     }
 
@@ -525,9 +528,13 @@ bool DataGrid::commitPendingEdit()
 {
     if (!d->refusal && state() == QAbstractItemView::EditingState) {
         if (QWidget *editor = indexWidget(currentIndex())) {
+            d->editWritten = true;
             commitData(editor);
             if (!d->refusal)
                 closeEditor(editor, QAbstractItemDelegate::NoHint);
+            // The field took the text but the write failed (the user was told).
+            if (!d->refusal && !d->editWritten)
+                return false;
         }
     }
     if (d->refusal) {

@@ -77,7 +77,8 @@ public:
     bool cellTextRefused() const;
     // Writes what the open cell editor holds, as leaving the cell does, and
     // closes it; false when the text was refused (the message shown, the
-    // cell open again with it). True when no cell is being edited.
+    // cell open again with it) or its write failed (the user was told).
+    // True when no cell is being edited.
     bool commitPendingEdit();
 
     // The selected column (the cell the keyboard is on), 0-based.
