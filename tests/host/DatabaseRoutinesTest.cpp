@@ -28,10 +28,7 @@ protected:
 
     void setCompany(double code)
     {
-        db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", code);
-        query.open();
+        TestDatabase::setSessionCompany(database, code);
     }
 
     TestDatabase testDb;

@@ -174,10 +174,7 @@ TEST_F(ImportFlowTest, EachLayoutIsRecordedFromTheListAndShowsThere)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
         if (c.company != 1) {
-            db::Query query(database);
-            query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-            query.setParam("empresa", double(c.company));
-            query.execSql();
+            TestDatabase::setSessionCompany(database, double(c.company));
         }
         dialogs.clear();
         const int before = statementsOf(c.account);

@@ -45,10 +45,7 @@ protected:
 
     void empresaAtual(double codigo)
     {
-        db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", codigo);
-        query.open();
+        TestDatabase::setSessionCompany(database, codigo);
     }
 
     TestDatabase testDb;

@@ -34,10 +34,7 @@ protected:
 
     void setCompany(double code)
     {
-        zepra::db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", code);
-        query.execSql();
+        TestDatabase::setSessionCompany(database, code);
     }
 
     QVariant scalar(const QString &sql, const QVariant &id = QVariant())

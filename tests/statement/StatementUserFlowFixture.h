@@ -26,10 +26,7 @@ protected:
     StatementUserFlow()
     {
         database.attach(testDb.connectionName());
-        zepra::db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", 1.0);
-        query.execSql();
+        TestDatabase::setSessionCompany(database, 1.0);
         zepra::ui::UnhandledExceptions::setHandler(
             [this](const std::exception &error) { errors << QString::fromUtf8(error.what()); });
         pesquisa = std::make_unique<zepra::search::TF_PesquisaGlobal5>(database);

@@ -36,10 +36,7 @@ protected:
     EditorScreen()
     {
         database.attach(testDb.connectionName());
-        db::Query query(database);
-        query.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        query.setParam("empresa", 1.0);
-        query.execSql();
+        TestDatabase::setSessionCompany(database, 1.0);
         ui::UnhandledExceptions::setHandler(
             [this](const std::exception &error) { errors.push_back(QString::fromUtf8(error.what())); });
         screen = std::make_unique<TF_ExtratoBancario>(database, [](const QStringList &) { return QVariant(); });
@@ -300,10 +297,7 @@ TEST_F(EditorScreen, ColumnsAndCommandsFollowTheEntryTheCompanyAndTheChart)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         database.execute(QStringLiteral("UPDATE zepra.config_zepra SET plano_contas_unificado = %1").arg(c.plano));
-        db::Query company(database);
-        company.setSql(database.dialect().routineStatement("ZEPRA.PKG_ZEPRA.SET_EMPRESA", {":empresa"}));
-        company.setParam("empresa", c.empresa);
-        company.execSql();
+        TestDatabase::setSessionCompany(database, c.empresa);
         screen->lista().setCodigoEmpresa(c.empresa);
         screen->escolheConta(c.conta, QDate(2026, 11, 1), QDate(2026, 11, 30));
         screen->B_Localiza->click();

@@ -161,3 +161,12 @@ QVariant TestDatabase::committedValue(const QString &sql)
     other.detach();
     return value;
 }
+
+void TestDatabase::setSessionCompany(zepra::db::Database &database, double company)
+{
+    zepra::db::Query query(database);
+    query.setSql(database.dialect().routineStatement(QStringLiteral("ZEPRA.PKG_ZEPRA.SET_EMPRESA"),
+                                                     {QStringLiteral(":empresa")}));
+    query.setParam(QStringLiteral("empresa"), company);
+    query.execSql();
+}

@@ -2,6 +2,8 @@
 
 #include "src/platform/db/Connection.h"
 
+namespace zepra::db { class Database; }
+
 #include <QString>
 #include <QVariant>
 #include <QTemporaryDir>
@@ -27,6 +29,9 @@ public:
 
     // Opens one more session on the same database; closed with this object.
     QString openAnotherConnection();
+
+    // Makes company the session's current company on database.
+    static void setSessionCompany(zepra::db::Database &database, double company);
 
     // The first column of the first row of sql, read in another session, so
     // that only committed work counts; null when there is no row.
