@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QFocusEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -65,6 +66,7 @@ DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
     QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"), calendarIcon(palette())),
                               QLineEdit::TrailingPosition);
     open->setObjectName(QStringLiteral("calendarAction"));
+    m_calendarAction = open;
     connect(open, &QAction::triggered, this, &DayEdit::openCalendar);
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
     setMinimumWidth(width);
@@ -73,6 +75,8 @@ DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
 
 void DayEdit::openCalendar()
 {
+    if (isReadOnly() || !isEnabled())
+        return;
     if (!m_calendar) {
         m_calendar = new QCalendarWidget(this);
         m_calendar->setObjectName(QStringLiteral("calendar"));
@@ -101,6 +105,14 @@ void DayEdit::pickDay(const QDate &day)
     setFocus(Qt::OtherFocusReason);
     selectAll();
     emit dayPicked(day);
+}
+
+void DayEdit::changeEvent(QEvent *event)
+{
+    QLineEdit::changeEvent(event);
+    // A day that cannot be changed offers no calendar.
+    if (event->type() == QEvent::ReadOnlyChange && m_calendarAction)
+        m_calendarAction->setVisible(!isReadOnly());
 }
 
 void DayEdit::keyPressEvent(QKeyEvent *event)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QLineEdit>
 
+class QAction;
 class QCalendarWidget;
 
 namespace zepra::ui {
@@ -38,11 +39,13 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void openCalendar();
 
     QCalendarWidget *m_calendar = nullptr;
+    QAction *m_calendarAction = nullptr;
     bool m_selectOnRelease = false;
 };
 

@@ -7,6 +7,8 @@
 #include "src/platform/ui/DataControls.h"
 #include "src/platform/ui/ScriptedDialogs.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -235,6 +237,20 @@ TEST_F(DataControlsTest, DateEditTakesADayTypedAfterAClick)
             Flow::click(other);
         }
     }
+}
+
+// A day that cannot be changed offers no calendar.
+TEST_F(DataControlsTest, ReadOnlyDateEditHasNoCalendar)
+{
+    auto *calendar = day->findChild<QAction *>(QStringLiteral("calendarAction"));
+    ASSERT_TRUE(calendar);
+    EXPECT_TRUE(calendar->isVisible());
+    day->setReadOnly(true);
+    EXPECT_FALSE(calendar->isVisible());
+    calendar->trigger();
+    EXPECT_FALSE(day->calendar() && day->calendar()->isVisible());
+    day->setReadOnly(false);
+    EXPECT_TRUE(calendar->isVisible());
 }
 
 TEST(ParseTypedDay, TakesDaysThatExistInTheFormsPeopleType)
