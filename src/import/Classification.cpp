@@ -15,30 +15,41 @@ namespace zepra::import {
 namespace {
 
 // A mapping `m` of the bank `k.banco` that is in force and matches the
-// history `k.historico` (already upper-cased): the whole text (form 0), or
-// its beginning (form 1) when no mapping in force of the bank has the whole
-// text. Empty texts are null on the ERP's server, so they never match.
-// SUBSTR rather than LIKE: a mapping text may hold '%' or '_'.
+// history `k.historico` (already upper-cased): the whole text (form 0) or
+// its beginning (form 1). Empty texts are null on the ERP's server, so they
+// never match. SUBSTR rather than LIKE: a mapping text may hold '%' or '_'.
 const char *const kMatches = R"((m.atualiza_extrato IS NULL OR m.atualiza_extrato = 1)
           AND m.historico_correspondente <> ''
           AND ((m.forma_busca_hist_bancario = 0 AND m.historico_correspondente = k.historico)
                OR (m.forma_busca_hist_bancario = 1
-                   AND SUBSTR(k.historico, 1, LENGTH(m.historico_correspondente)) = m.historico_correspondente
-                   AND NOT EXISTS (SELECT 1 FROM zepra_fin.historico_conciliacao_extrato x
-                                    WHERE x.codigo_banco = k.banco
-                                      AND x.forma_busca_hist_bancario = 0
-                                      AND (x.atualiza_extrato IS NULL OR x.atualiza_extrato = 1)
-                                      AND x.historico_correspondente = k.historico))))";
+                   AND SUBSTR(k.historico, 1, LENGTH(m.historico_correspondente)) = m.historico_correspondente)))";
 
-// Which mappings each history of the file takes. A file repeats a few
+// The one mapping each history of the file takes. A file repeats a few
 // histories over and over, so the match runs once per distinct history and
-// the rows find theirs by equality.
-const char *const kMappingsOfHistories = R"((SELECT k.banco, k.historico, m.codigo_historico_bancario,
-                   m.codigo_historico_bancario_deb, m.forma_busca_hist_bancario, m.historico_correspondente
-              FROM (SELECT DISTINCT s.banco, UPPER(s.historico) historico
-                      FROM zepra_fin.temp_extrato_bancario s) k
-              JOIN zepra_fin.historico_conciliacao_extrato m ON m.codigo_banco = k.banco
-             WHERE @MATCHES))";
+// the rows find theirs by equality. Of the mappings that match, the whole
+// text wins, then the longest beginning: a history takes one mapping, so an
+// entry is never classified twice. Mappings that tie there and give other
+// histories leave the history without one and name their text in `empate`;
+// a registry that repeats a mapping as it is does not tie.
+const char *const kMappingsOfHistories = R"((SELECT w.banco, w.historico,
+                   CASE WHEN COUNT(*) = 1 THEN MIN(w.codigo_historico_bancario) END codigo_historico_bancario,
+                   CASE WHEN COUNT(*) = 1 THEN MIN(w.codigo_historico_bancario_deb) END codigo_historico_bancario_deb,
+                   MIN(w.forma_busca_hist_bancario) forma_busca_hist_bancario,
+                   MIN(w.historico_correspondente) historico_correspondente,
+                   CASE WHEN COUNT(*) > 1 THEN MIN(w.historico_correspondente) END empate
+              FROM (SELECT DISTINCT r.banco, r.historico, r.codigo_historico_bancario, r.codigo_historico_bancario_deb,
+                           r.forma_busca_hist_bancario, r.historico_correspondente
+                      FROM (SELECT k.banco, k.historico, m.codigo_historico_bancario, m.codigo_historico_bancario_deb,
+                                   m.forma_busca_hist_bancario, m.historico_correspondente,
+                                   RANK() OVER (PARTITION BY k.banco, k.historico
+                                                ORDER BY m.forma_busca_hist_bancario,
+                                                         LENGTH(m.historico_correspondente) DESC) posicao
+                              FROM (SELECT DISTINCT s.banco, UPPER(s.historico) historico
+                                      FROM zepra_fin.temp_extrato_bancario s) k
+                              JOIN zepra_fin.historico_conciliacao_extrato m ON m.codigo_banco = k.banco
+                             WHERE @MATCHES) r
+                     WHERE r.posicao = 1) w
+             GROUP BY w.banco, w.historico))";
 
 // The registry's agency and account keys, one row per key the staged rows
 // look up (the lowest sequence when the registry repeats a key).
@@ -57,9 +68,9 @@ const char *const kSpeciesType = "CASE WHEN t.tipo = 'C' THEN ec.tipo ELSE ed.ti
 const char *const kSpeciesCode =
     "CASE WHEN t.tipo = 'C' THEN hbc.codigo_especie_movimento ELSE hbd.codigo_especie_movimento END";
 
-// Each staged row with each mapping it takes, or once without one when its
-// history takes none. A row whose mappings all give the species of the
-// other type leaves. An empty text is null on the ERP's server, and there
+// Each staged row once, with the mapping its history takes or without one.
+// A row whose mapping gives a species of the other type stays, for the
+// validation to tell. An empty text is null on the ERP's server, and there
 // `'a' || NULL` is 'a': hence the COALESCE/NULLIF.
 const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
        NULLIF(COALESCE(CAST(t.agencia AS VARCHAR(20)), '')
@@ -77,11 +88,12 @@ const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
        CASE WHEN t.tipo = 'C' THEN hbc.codigo_empenho ELSE hbd.codigo_empenho END codigo_empenho,
        @TYPE tipo_especie_movimento,
        CASE @TYPE WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE @TYPE END desc_tipo_especie_movimento,
-       CASE WHEN hc.banco IS NULL THEN 'S'
+       CASE WHEN hc.banco IS NULL OR hc.empate IS NOT NULL THEN 'S'
             WHEN (UPPER(t.historico) = hc.historico_correspondente AND @CODE IS NOT NULL)
               OR (hc.forma_busca_hist_bancario = 1
                   AND SUBSTR(UPPER(t.historico), 1, LENGTH(hc.historico_correspondente)) = hc.historico_correspondente)
-            THEN 'S' ELSE 'N' END ContaDebitoCredito
+            THEN 'S' ELSE 'N' END ContaDebitoCredito,
+       hc.empate mapeamento_empatado
   FROM zepra_fin.temp_extrato_bancario t
   LEFT JOIN @AGENCIES ag
          ON ag.codigo_banco = t.banco AND ag.codigo_agencia = t.agencia
@@ -93,11 +105,9 @@ const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
   LEFT JOIN zepra_fin.historico_bancario hbc ON hbc.codigo_historico_bancario = hc.codigo_historico_bancario
   LEFT JOIN zepra_fin.historico_bancario hbd ON hbd.codigo_historico_bancario = hc.codigo_historico_bancario_deb
   LEFT JOIN zepra_fin.especie_movimento ec ON ec.codigo_especie_movimento = hbc.codigo_especie_movimento
-  LEFT JOIN zepra_fin.especie_movimento ed ON ed.codigo_especie_movimento = hbd.codigo_especie_movimento
- WHERE @TYPE IS NULL OR @TYPE = t.tipo)";
+  LEFT JOIN zepra_fin.especie_movimento ed ON ed.codigo_especie_movimento = hbd.codigo_especie_movimento)";
 
-// Equal entries are summed whatever their amounts, a row that takes two
-// mappings counting once for each. The grouping starts with the order's
+// Equal entries are summed whatever their amounts. The grouping starts with the order's
 // keys, so that rows grouped by sorting come out in that order. Besides
 // account and day, the order goes
 // on to the document, type, history and history code so that both engines
@@ -109,13 +119,13 @@ const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, 
        c.tipo_especie_movimento, c.desc_tipo_especie_movimento,
        CASE WHEN c.ContaDebitoCredito = 'N' THEN
             CASE c.tipo WHEN 'C' THEN 'Histórico Bancário Crédito' WHEN 'D' THEN 'Histórico Bancário Débito' END
-       END ContaDebitoCredito
+       END ContaDebitoCredito, c.mapeamento_empatado
   FROM (@ROWS) c
  GROUP BY c.sequencial_conta_corrente, c.data_lancamento, c.numero_documento, c.tipo, c.historico,
           c.codigo_historico_bancario, c.banco, c.agencia, c.conta, c.saldo_inicial, c.total_debito,
           c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia, c.desc_tipo,
           c.codigo_especie_movimento, c.codigo_objeto_custo, c.codigo_empenho, c.tipo_especie_movimento,
-          c.desc_tipo_especie_movimento, c.ContaDebitoCredito)";
+          c.desc_tipo_especie_movimento, c.ContaDebitoCredito, c.mapeamento_empatado)";
 
 const char *const kOrder = R"(c.sequencial_conta_corrente NULLS LAST, c.data_lancamento NULLS LAST,
           c.numero_documento NULLS LAST, c.tipo NULLS LAST, c.historico NULLS LAST,
@@ -129,7 +139,7 @@ const char *const kTable = "classificacao_importacao";
 const char *const kColumns = R"(sequencial_conta_corrente, banco, agencia, conta, saldo_inicial, total_debito,
   total_credito, digito_conta, numero_conta, sequencial_agencia, data_lancamento, numero_documento, valor, tipo,
   desc_tipo, historico, codigo_historico_bancario, codigo_especie_movimento, codigo_objeto_custo, codigo_empenho,
-  tipo_especie_movimento, desc_tipo_especie_movimento, conta_debito_credito)";
+  tipo_especie_movimento, desc_tipo_especie_movimento, conta_debito_credito, mapeamento_empatado)";
 
 const char *const kCreate = R"(CREATE TEMP TABLE @TABLE (
   seq INTEGER PRIMARY KEY,
@@ -138,7 +148,7 @@ const char *const kCreate = R"(CREATE TEMP TABLE @TABLE (
   sequencial_agencia NUMERIC, data_lancamento DATE, numero_documento VARCHAR, valor NUMERIC, tipo VARCHAR,
   desc_tipo VARCHAR, historico VARCHAR, codigo_historico_bancario NUMERIC, codigo_especie_movimento VARCHAR,
   codigo_objeto_custo NUMERIC, codigo_empenho NUMERIC, tipo_especie_movimento VARCHAR,
-  desc_tipo_especie_movimento VARCHAR, conta_debito_credito VARCHAR))";
+  desc_tipo_especie_movimento VARCHAR, conta_debito_credito VARCHAR, mapeamento_empatado VARCHAR))";
 
 // The classification without its order.
 QString selectSql(const db::Dialect &dialect)
@@ -181,6 +191,7 @@ ClassifiedRow rowOf(const QSqlQuery &q)
     row.tipoEspecieMovimento = q.value(20).toString();
     row.descTipoEspecieMovimento = q.value(21).toString();
     row.contaDebitoCredito = textOf(q.value(22));
+    row.mapeamentoEmpatado = textOf(q.value(23));
     return row;
 }
 
@@ -312,7 +323,7 @@ void ClassifiedRows::forEachWhere(const QString &condition, const QHash<QString,
         std::vector<ClassifiedRow> rows;
         db::forEachRow(m_database, sql, pageParams, [&rows, &after](const QSqlQuery &q) {
             rows.push_back(rowOf(q));
-            after = q.value(23).toInt();
+            after = q.value(24).toInt();
         });
         // As in forEach, no statement is open while onRow runs.
         for (const ClassifiedRow &row : rows)

@@ -45,12 +45,19 @@ struct ClassifiedRow {
     // "Histórico Bancário Crédito" / "Histórico Bancário Débito" when an exact
     // mapping lacks the side the row needs; null otherwise.
     std::optional<QString> contaDebitoCredito;
+    // The text of the mappings that tie for the row's history (equal whole
+    // texts, or equal beginnings, giving other histories): the row then has
+    // no mapping. Null otherwise.
+    std::optional<QString> mapeamentoEmpatado;
 };
 
 // The classification query Q_TempExtratoBancario: each staged row against
 // the registry (agency, account, the bank's history mapping, the movement
-// species). Three levels: the mapped and unmapped staged rows, their account,
-// and the grouping that sums equal entries; ordered by account, then day.
+// species). Three levels: each staged row with the one mapping its history
+// takes or none, its account, and the grouping that sums equal entries;
+// ordered by account, then day. Every staged entry is in exactly one row,
+// so the rows' totals are the staged entries' totals; what keeps a row from
+// being recorded is for the validation to tell.
 class Classification {
 public:
     static QString sql(const db::Dialect &dialect);

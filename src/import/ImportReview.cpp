@@ -18,20 +18,15 @@ namespace zepra::import {
 
 namespace {
 
-// A mapping in force of the row's bank matches its history: whole text or
-// beginning (SUBSTR: a mapping text may hold '%' or '_').
-const char *const kMapped = R"(EXISTS (SELECT 1 FROM zepra_fin.historico_conciliacao_extrato m
-                 WHERE m.codigo_banco = t.banco
-                   AND (m.atualiza_extrato IS NULL OR m.atualiza_extrato = 1)
-                   AND m.historico_correspondente <> ''
-                   AND ((m.forma_busca_hist_bancario = 0 AND m.historico_correspondente = UPPER(t.historico))
-                        OR (m.forma_busca_hist_bancario = 1
-                            AND SUBSTR(UPPER(t.historico), 1, LENGTH(m.historico_correspondente))
-                                = m.historico_correspondente))))";
-
+// The error rows that name the staged row `t`: of its day and document,
+// an absent document matching an absent one (an empty text is null on the
+// ERP's server), and of its history as the classification compares it.
+// Errors about the account or the bank name no history and mark no row:
+// they are not mended on a row.
 const char *const kErrorOfRow = R"(SELECT 1 FROM zepra_fin.temp_erro_extrato_bancario e
-                 WHERE e.numero_documento = t.numero_documento
-                   AND e.data_movimento = t.data_lancamento)";
+                 WHERE e.data_movimento = t.data_lancamento
+                   AND COALESCE(e.numero_documento, '') = COALESCE(t.numero_documento, '')
+                   AND e.historico = UPPER(t.historico))";
 
 // The rows a history edit rewrites: equal to the edited row's old values.
 // An empty text is null on the ERP's server, so null and empty compare equal.
@@ -79,14 +74,13 @@ QString ImportReview::movimentoSql()
     return QStringLiteral("SELECT t.banco, t.conta, t.digito_conta, t.data_lancamento, t.valor, t.tipo,\n"
                           "       CASE t.tipo WHEN 'D' THEN 'Débito' WHEN 'C' THEN 'Crédito' ELSE t.tipo END desc_tipo,\n"
                           "       t.historico, t.numero_documento,\n"
-                          "       CASE WHEN %1 THEN 'N'\n"
-                          "            WHEN EXISTS (%2 AND e.historico = t.historico) THEN 'E'\n"
-                          "            WHEN EXISTS (%2 AND e.historico IS NOT NULL) THEN 'I'\n"
+                          "       CASE WHEN EXISTS (%1 AND e.historico = t.historico) THEN 'E'\n"
+                          "            WHEN EXISTS (%1) THEN 'I'\n"
                           "            ELSE 'N' END inconsistencia\n"
                           "  FROM zepra_fin.temp_extrato_bancario t\n"
                           " WHERE t.data_lancamento = :data_movimento\n"
                           " ORDER BY COALESCE(t.historico, ''), COALESCE(t.numero_documento, ''), t.tipo, t.valor")
-        .arg(QLatin1String(kMapped), QLatin1String(kErrorOfRow));
+        .arg(QLatin1String(kErrorOfRow));
 }
 
 std::vector<ReviewEntry> ImportReview::AbreMovimento(const QDate &day)

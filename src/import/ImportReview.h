@@ -33,8 +33,9 @@ struct ReviewEntry {
     QString descTipo;
     std::optional<QString> historico;
     std::optional<QString> numeroDocumento;
-    // "E" the entry has a species inconsistency of its own history, "I" some
-    // other inconsistency of its document, "N" none.
+    // "E" an inconsistency names the entry (its day, document and history),
+    // "I" one names it with its history in upper case (the staged text is
+    // not), "N" none: the grid marks "E" and "I" in red.
     QString inconsistencia;
 };
 

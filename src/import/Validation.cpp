@@ -23,9 +23,11 @@ std::vector<ErrorRow> Validation::check(const ClassifiedRow &row) const
     const QString conta = row.conta.value_or(QString());
     const QString historico = row.historico.value_or(QString());
     auto add = [&](const QString &tipo, const QString &erro, const QString &solucao) {
-        // Only kind "E" names the history, so the review can mark its rows.
-        const std::optional<QString> history =
-            tipo == Kind::EspecieMovimento ? row.historico : std::optional<QString>();
+        // The kinds about the entry's history name it, so that the review
+        // finds the entry's rows by day, document and history.
+        const std::optional<QString> history = tipo == Kind::EspecieMovimento || tipo == Kind::Historico
+                                                   ? row.historico
+                                                   : std::optional<QString>();
         errors.push_back({erro, solucao, tipo, row.dataLancamento, row.numeroDocumento, history});
     };
 
@@ -47,6 +49,20 @@ std::vector<ErrorRow> Validation::check(const ClassifiedRow &row) const
     if (!row.sequencialContaCorrente)
         add(Kind::Conta, QStringLiteral("Conta Corrente não configurada no Sistema!"),
             QStringLiteral("Cadastrar a Conta Corrente ") + conta + QStringLiteral(" no Cadastro de Conta Corrente. "));
+    if (row.mapeamentoEmpatado) {
+        // Two mappings of one text would classify the entry twice: it takes
+        // neither, and orders 5 to 7 have nothing to say of it.
+        add(Kind::Historico, QStringLiteral("Histórico Bancário Correspondente cadastrado mais de uma vez no Sistema!"),
+            QStringLiteral("O lançamento de ") + dayText(row.dataLancamento) + QStringLiteral(", documento ")
+                + row.numeroDocumento.value_or(QStringLiteral("(sem documento)")) + QStringLiteral(", histórico ")
+                + historico + QStringLiteral(", ") + row.descTipo + QStringLiteral(" de ")
+                + row.valor.format(QLatin1Char('.'), QLatin1Char(','))
+                + QStringLiteral(", tem mais de um Histórico Bancário Correspondente ") + *row.mapeamentoEmpatado
+                + QStringLiteral(" com históricos diferentes. Deixar um só no Cadastro de Bancos na Guia Extrato "
+                                 "Bancário")
+                + m_texts.historyBankText);
+        return errors;
+    }
     // 5
     if (!row.codigoHistoricoBancario)
         add(Kind::Historico, QStringLiteral("Histórico Bancário não configurado no Sistema!"),
@@ -84,7 +100,7 @@ Validation::RowCondition Validation::suspects() const
         << QStringLiteral("sequencial_agencia IS NULL") << QStringLiteral("sequencial_conta_corrente IS NULL")
         << QStringLiteral("codigo_historico_bancario IS NULL")
         << QStringLiteral("COALESCE(tipo, '') <> COALESCE(tipo_especie_movimento, '')")
-        << QStringLiteral("conta_debito_credito IS NOT NULL");
+        << QStringLiteral("conta_debito_credito IS NOT NULL") << QStringLiteral("mapeamento_empatado IS NOT NULL");
     condition.params.insert(QStringLiteral("conta"), m_sequencialContaCorrente);
     condition.sql = any.join(QStringLiteral("\n    OR "));
     return condition;

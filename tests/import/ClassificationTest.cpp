@@ -122,27 +122,114 @@ TEST_F(ClassificationTest, MappedRowCarriesTheSideThatApplies)
     EXPECT_EQ(debit.descTipoEspecieMovimento, "Débito");
 }
 
-TEST_F(ClassificationTest, SpeciesOfTheOppositeTypeDropsTheRow)
+TEST_F(ClassificationTest, SpeciesOfTheOppositeTypeKeepsTheRowWithThatSpecies)
 {
-    // History 7 is of species DEB, a debit: no credit can take it.
+    // History 7 is of species DEB, a debit: the credit keeps it, for the
+    // validation to tell.
     addMapping(900, 1, "ESTORNO", 1, "7", "NULL");
     stage({bbRow(kDay, "C", 10, "ESTORNO TARIFA"), bbRow(kDay, "C", 20, "DEPOSITO EM DINHEIRO")});
     const std::vector<ClassifiedRow> rows = classify();
-    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 2);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows.front().historico, "DEPOSITO EM DINHEIRO");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].historico, "ESTORNO TARIFA");
+    EXPECT_EQ(rows[1].valor, brl(10));
+    EXPECT_EQ(rows[1].codigoHistoricoBancario, 7);
+    EXPECT_EQ(rows[1].tipoEspecieMovimento, "D");
 }
 
-TEST_F(ClassificationTest, TwoPrefixMappingsGiveTheRowTwiceWithTheWholeAmount)
+// A mapping of bank 1 a case adds: text, form, credit and debit histories,
+// in force.
+struct ExtraMapping {
+    const char *text;
+    int form;
+    const char *credit;
+    const char *debit;
+    const char *inForce = "1";
+};
+
+struct PrecedenceCase {
+    const char *name;
+    std::vector<ExtraMapping> mappings;
+    // Demo mapping 2 ("TARIFA", beginning, debit 2) gets this credit history.
+    const char *tarifaCredit;
+    const char *tipo;
+    const char *historico;
+    std::optional<QString> documento;
+    std::optional<double> codigoHistorico;
+    // The kinds of the error rows, sorted; each names the entry.
+    QStringList kinds;
+};
+
+// Every staged entry comes out once, whatever mappings its history meets:
+// the whole text wins, then the longest beginning; a tie takes none and is
+// told, never counted twice; a species of the other type is told, never
+// dropped. Through the run, so that the error rows show.
+TEST_F(ClassificationTest, EachEntryTakesOneMappingOrIsToldWhyNot)
 {
-    addMapping(900, 1, "PIX REC", 1, "4", "NULL");
-    stage({bbRow(kDay, "C", 100, "PIX RECEBIDO")});
-    const std::vector<ClassifiedRow> rows = classify();
-    ASSERT_EQ(rows.size(), 2u);
-    EXPECT_EQ(rows[0].codigoHistoricoBancario, 4);
-    EXPECT_EQ(rows[1].codigoHistoricoBancario, 6);
-    EXPECT_EQ(rows[0].valor, brl(100));
-    EXPECT_EQ(rows[1].valor, brl(100));
+    const QString tie = QStringLiteral("Histórico Bancário Correspondente cadastrado mais de uma vez no Sistema!");
+    // Demo bank 1: "PIX" beginning (6 credit, 7 debit), "TED ENVIADA"
+    // beginning (7 debit), "TARIFA" beginning (2 debit).
+    const PrecedenceCase cases[] = {
+        {"longest beginning: PIX REC over PIX", {{"PIX REC", 1, "4", "NULL"}}, "NULL", "C", "PIX RECEBIDO",
+         std::nullopt, 4, {}},
+        {"longest beginning: TED ENVIADA over TED", {{"TED", 1, "NULL", "9"}}, "NULL", "D", "TED ENVIADA 123",
+         QStringLiteral("123"), 7, {}},
+        {"the whole text over every beginning", {{"PIX REC", 1, "4", "NULL"}, {"PIX RECEBIDO", 0, "10", "NULL"}},
+         "NULL", "C", "PIX RECEBIDO", std::nullopt, 10, {}},
+        {"a switched-off longer beginning does not count", {{"PIX REC", 1, "4", "NULL", "0"}}, "NULL", "C",
+         "PIX RECEBIDO", std::nullopt, 6, {}},
+        {"a mapping repeated as it is does not tie", {{"PIX REC", 1, "4", "NULL"}, {"PIX REC", 1, "4", "NULL"}},
+         "NULL", "C", "PIX RECEBIDO", std::nullopt, 4, {}},
+        {"equal beginnings with other histories tie", {{"PIX REC", 1, "4", "NULL"}, {"PIX REC", 1, "10", "NULL"}},
+         "NULL", "C", "PIX RECEBIDO", QStringLiteral("55"), std::nullopt, {"H"}},
+        {"equal whole texts with other histories tie",
+         {{"PIX RECEBIDO", 0, "4", "NULL"}, {"PIX RECEBIDO", 0, "10", "NULL"}}, "NULL", "C", "PIX RECEBIDO",
+         std::nullopt, std::nullopt, {"H"}},
+        {"the mapping's credit of a debit species", {}, "2", "C", "TARIFA ESTORNO", std::nullopt, 2, {"E"}},
+        {"the longest beginning's species of the other type, not a shorter one", {{"PIX REC", 1, "7", "NULL"}},
+         "NULL", "C", "PIX RECEBIDO", std::nullopt, 7, {"E"}},
+    };
+    const QDate day(2026, 12, 1);
+    for (const PrecedenceCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        int id = 900;
+        for (const ExtraMapping &m : c.mappings)
+            addMapping(id++, 1, QString::fromUtf8(m.text), m.form, m.credit, m.debit, m.inForce);
+        exec(QStringLiteral("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = %1"
+                            " WHERE id_historico_conciliacao_extrato = 2")
+                 .arg(QLatin1String(c.tarifaCredit)));
+        StagedRowsFormat format;
+        StagingRow entry = bbRow(day, QString::fromUtf8(c.tipo), 2300, QString::fromUtf8(c.historico), c.documento);
+        format.rows = {entry, bbRow(day, "C", 1, "DEPOSITO EM DINHEIRO", QStringLiteral("1"))};
+        const ImportRunResult result = run(format);
+        ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
+        const std::vector<ClassifiedRow> rows = keptRows();
+        const std::vector<ErrorRow> errors = errorRows();
+        database.rollback();
+        exec("DELETE FROM zepra_fin.historico_conciliacao_extrato WHERE id_historico_conciliacao_extrato >= 900");
+        exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = NULL"
+             " WHERE id_historico_conciliacao_extrato = 2");
+
+        ASSERT_EQ(rows.size(), 2u);
+        const auto of = std::find_if(rows.begin(), rows.end(), [&](const ClassifiedRow &r) {
+            return r.historico == QString::fromUtf8(c.historico);
+        });
+        ASSERT_NE(of, rows.end());
+        EXPECT_EQ(of->valor, brl(2300));
+        EXPECT_EQ(of->codigoHistoricoBancario, c.codigoHistorico);
+        EXPECT_EQ(of->mapeamentoEmpatado.has_value(), c.codigoHistorico == std::nullopt);
+        QStringList kinds;
+        for (const ErrorRow &error : errors) {
+            kinds << error.tipo;
+            EXPECT_EQ(error.dataMovimento, day);
+            EXPECT_EQ(error.numeroDocumento, c.documento);
+            EXPECT_EQ(error.historico, QString::fromUtf8(c.historico));
+            if (error.tipo == Kind::Historico) {
+                EXPECT_EQ(error.erro, tie);
+            }
+        }
+        EXPECT_EQ(kinds, c.kinds);
+        EXPECT_EQ(result.inconsistencies.isEmpty(), c.kinds.isEmpty());
+    }
 }
 
 TEST_F(ClassificationTest, EqualEntriesAreSummedIntoOneRow)

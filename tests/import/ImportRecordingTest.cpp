@@ -75,16 +75,11 @@ protected:
 
 TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
 {
-    // The credit side of this mapping holds a debit species: such credits
-    // leave the classification and are not recorded.
-    exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
-         " WHERE historico_correspondente = 'TED ENVIADA'");
     const ImportRunResult run = handOver({
         bbRow(QDate(2026, 12, 1), "C", 100, "DEPOSITO EM DINHEIRO", QStringLiteral("123")),
         bbRow(QDate(2026, 12, 1), "C", 23.45, "DEPOSITO EM DINHEIRO", QStringLiteral("123")),
         bbRow(QDate(2026, 12, 1), "D", 32.9, "TARIFA PACOTE"),
         bbRow(QDate(2026, 12, 2), "D", 1200, "TED ENVIADA 5521", QStringLiteral("5521")),
-        bbRow(QDate(2026, 12, 2), "C", 77, "TED ENVIADA 1", QStringLiteral("1")),
         bbRow(QDate(2026, 12, 3), "D", 410, "CHEQUE COMPENSADO", QStringLiteral("850112")),
     });
     ASSERT_TRUE(run.inconsistencies.isEmpty());

@@ -58,7 +58,7 @@ TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
         // Staged in lower case, its error rows carry the upper case text.
         bbRow(QDate(2026, 12, 1), "C", 20, "sem cadastro", QStringLiteral("3")),
         bbRow(QDate(2026, 12, 2), "D", 30, "TED ENVIADA 77", QStringLiteral("77")),
-        // Dropped by the classification, still shown.
+        // Its mapping's credit side is a debit species: kept and told.
         bbRow(QDate(2026, 12, 2), "C", 9, "TED ENVIADA 9", QStringLiteral("9")),
     });
     EXPECT_EQ(review.days(), (QList<QDate>{QDate(2026, 12, 1), QDate(2026, 12, 2)}));
@@ -66,7 +66,7 @@ TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
               (QStringList{"DEPOSITO EM DINHEIRO|2|Crédito|100.00|N", "SEM CADASTRO|2|Crédito|50.00|E",
                            "sem cadastro|3|Crédito|20.00|I"}));
     EXPECT_EQ(lines(review.AbreMovimento(QDate(2026, 12, 2))),
-              (QStringList{"TED ENVIADA 77|77|Débito|30.00|N", "TED ENVIADA 9|9|Crédito|9.00|N"}));
+              (QStringList{"TED ENVIADA 77|77|Débito|30.00|N", "TED ENVIADA 9|9|Crédito|9.00|E"}));
     EXPECT_TRUE(review.AbreMovimento(QDate(2026, 12, 3)).empty());
 
     const ReviewTotals totals = review.totals();
@@ -74,8 +74,55 @@ TEST_F(ImportReviewTest, EntriesOfEachDayWithTheirMarksAndTheTotals)
     EXPECT_EQ(totals.totalDebito, brl(30));
     EXPECT_EQ(totals.totalCredito, brl(179));
 
-    EXPECT_EQ(keptRows().size(), 4u);
+    EXPECT_EQ(keptRows().size(), 5u);
     EXPECT_FALSE(review.canRecord());
+}
+
+// A row is red when an inconsistency names it by day, document and
+// history: entries without a document (bank fees, mostly) and entries
+// whose history has a mapping but nothing on their side included, and no
+// other entry of the same day and document.
+TEST_F(ImportReviewTest, EveryEntryAnInconsistencyNamesIsRed)
+{
+    // "TARIFA" credits as 2, a debit species.
+    exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 2"
+         " WHERE id_historico_conciliacao_extrato = 2");
+    const QDate day(2026, 12, 1);
+    ImportReview review = handOver({
+        // Without document: no mapping; mapped and clean; species of the other type.
+        bbRow(day, "D", 5, "TARIFA AVULSA"),
+        bbRow(day, "D", 6, "SEM CADASTRO"),
+        bbRow(day, "D", 7, "TARIFA PACOTE SERVICOS"),
+        bbRow(day, "C", 8, "TARIFA ESTORNO"),
+        // The exact mapping has no debit side; the beginning has none either.
+        bbRow(day, "D", 30, "DEPOSITO EM DINHEIRO", QStringLiteral("5")),
+        bbRow(day, "D", 40, "TED RECEBIDA 9", QStringLiteral("9")),
+        // Clean, with the document of an entry that is not.
+        bbRow(day, "C", 100, "TED RECEBIDA 5", QStringLiteral("5")),
+    });
+    EXPECT_EQ(lines(review.AbreMovimento(day)),
+              (QStringList{"DEPOSITO EM DINHEIRO|5|Débito|30.00|E",
+                           "SEM CADASTRO|null|Débito|6.00|E", "TARIFA AVULSA|null|Débito|5.00|N",
+                           "TARIFA ESTORNO|null|Crédito|8.00|E", "TARIFA PACOTE SERVICOS|null|Débito|7.00|N",
+                           "TED RECEBIDA 5|5|Crédito|100.00|N", "TED RECEBIDA 9|9|Débito|40.00|E"}));
+    EXPECT_FALSE(review.canRecord());
+
+    // Every entry an error row names is red.
+    const std::vector<ReviewEntry> entries = review.AbreMovimento(day);
+    db::forEachRow(database,
+                   "SELECT data_movimento, numero_documento, historico FROM zepra_fin.temp_erro_extrato_bancario"
+                   " WHERE historico IS NOT NULL",
+                   {}, [&](const QSqlQuery &q) {
+                       const std::optional<QString> document = textOf(q.value(1));
+                       const QString history = q.value(2).toString();
+                       SCOPED_TRACE(history.toStdString());
+                       EXPECT_EQ(dayOf(q.value(0)), day);
+                       const auto named = std::find_if(entries.begin(), entries.end(), [&](const ReviewEntry &e) {
+                           return e.numeroDocumento == document && e.historico.value_or(QString()).toUpper() == history;
+                       });
+                       ASSERT_NE(named, entries.end());
+                       EXPECT_NE(named->inconsistencia, "N");
+                   });
 }
 
 TEST_F(ImportReviewTest, AHistoryEditChangesEveryMatchingRowAndValidatesAgain)

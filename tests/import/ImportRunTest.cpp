@@ -32,11 +32,13 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
     struct Case {
         const char *name;
         std::vector<StagingRow> rows;
-        int staged;
+        bool stops;
     } cases[] = {
-        {"nothing in the file", {}, 0},
-        // A credit that only a debit species could take leaves the classification.
-        {"every row dropped", {bbRow(QDate(2026, 12, 1), "C", 10, "TED ENVIADA 1")}, 1},
+        {"nothing in the file", {}, true},
+        // A credit that only a debit species could take is classified all
+        // the same, and told: it does not leave the run.
+        {"the only row has a species of the other type", {bbRow(QDate(2026, 12, 1), "C", 10, "TED ENVIADA 1")},
+         false},
     };
     exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
          " WHERE historico_correspondente = 'TED ENVIADA'");
@@ -45,10 +47,17 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         StagedRowsFormat format;
         format.rows = c.rows;
         const ImportRunResult result = run(format);
+        if (!c.stops) {
+            EXPECT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
+            EXPECT_EQ(result.classifiedCount, 1);
+            EXPECT_FALSE(result.inconsistencies.isEmpty());
+            database.rollback();
+            continue;
+        }
         EXPECT_EQ(result.outcome, ImportRunResult::Outcome::Stopped);
         EXPECT_FALSE(result.closesDialog());
         EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(kNoData)});
-        EXPECT_EQ(format.noDataAskedWith, c.staged);
+        EXPECT_EQ(format.noDataAskedWith, 0);
         // The run is over: what it staged is gone.
         EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
         EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), 0);
@@ -115,7 +124,7 @@ TEST_F(ImportRunTest, ReconciledDaysAreListedOnceInTextOrder)
         bbRow(QDate(2025, 12, 15), "C", 1, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
         bbRow(QDate(2025, 12, 15), "C", 2, "DEPOSITO EM DINHEIRO", QStringLiteral("2")),
         bbRow(QDate(2026, 1, 2), "C", 3, "DEPOSITO EM DINHEIRO"),
-        bbRow(QDate(2026, 2, 10), "C", 4, "TED ENVIADA 9"), // dropped: its day is not checked
+        bbRow(QDate(2026, 2, 10), "C", 4, "TED ENVIADA 9"), // a species of the other type: still checked
         bbRow(QDate(2026, 11, 3), "D", 5, "TARIFA PACOTE"),
         bbRow(QDate(2026, 11, 5), "C", 6, "DEPOSITO EM DINHEIRO"),
         bbRow(QDate(2026, 11, 7), "C", 7, "DEPOSITO EM DINHEIRO"),
@@ -124,8 +133,8 @@ TEST_F(ImportRunTest, ReconciledDaysAreListedOnceInTextOrder)
     ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
     const ReconciledDays::Dias dias = ReconciledDays(database).DiasConciliados();
     EXPECT_TRUE(dias.found);
-    EXPECT_EQ(dias.text, "02/01/2026,03/11/2026,15/12/2025");
-    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7").toInt(), 3);
+    EXPECT_EQ(dias.text, "02/01/2026,03/11/2026,10/02/2026,15/12/2025");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra.clausula_in WHERE chave = 7").toInt(), 4);
 
     // The next run starts the list over.
     format.rows = {bbRow(QDate(2026, 11, 7), "C", 7, "DEPOSITO EM DINHEIRO")};

@@ -409,16 +409,20 @@ TEST_F(OfxImportTest, NoDataCases)
                   QList<ImportMessage>{ImportMessage::information(QStringLiteral("Não existe dados para o período selecionado.! "))});
     }
 
-    // Staged, but every row leaves the classification: a credit whose
-    // mapping names a debit species.
+    // A credit whose mapping names a debit species does not leave the
+    // classification: it is handed over and told.
     persist("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
             " historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario,"
             " codigo_historico_bancario_deb, atualiza_extrato) VALUES (90, 1, 'ESTORNO', 0, 2, NULL, 1)");
-    const ImportRunResult dropped = importFile(writeOfx("001", "12345-6", {{"CREDIT", "20261201", "10.00", "1", "Estorno"}}));
-    EXPECT_EQ(dropped.outcome, ImportRunResult::Outcome::Stopped);
-    EXPECT_EQ(dropped.messages, QList<ImportMessage>{ImportMessage::error(QStringLiteral("Estrutura do Arquivo inválida! "))});
-    // The stopped run leaves nothing staged.
-    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);
+    const ImportRunResult kept = importFile(writeOfx("001", "12345-6", {{"CREDIT", "20261201", "10.00", "1", "Estorno"}}));
+    EXPECT_EQ(kept.outcome, ImportRunResult::Outcome::HandedOver);
+    EXPECT_EQ(kept.classifiedCount, 1);
+    EXPECT_TRUE(kept.inconsistencies.contains(Inconsistency{
+        QStringLiteral("Espécie de Movimento Inválida!"),
+        QStringLiteral("A Espécie de Movimento encontrada para o histórico ESTORNO é Crédito. Esta não confere com a "
+                       "espécie Débito configurada no Sistema para o Histórico Correspondente 2. É necessário "
+                       "reconfigurar! "),
+        QStringLiteral("Espécie de Movimento")}));
 }
 
 TEST_F(OfxImportTest, FilesTheImportCannotReadStopWithTheirMessage)

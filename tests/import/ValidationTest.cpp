@@ -24,6 +24,16 @@ protected:
         exec("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
              " historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, atualiza_extrato)"
              " VALUES (99, 1, 'AJUSTE', 1, 99, 1)");
+        // Two mappings of one text that give other histories.
+        exec("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
+             " historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, atualiza_extrato)"
+             " VALUES (97, 1, 'ESTORNO', 1, 4, 1)");
+        exec("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
+             " historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario, atualiza_extrato)"
+             " VALUES (98, 1, 'ESTORNO', 1, 6, NULL)");
+        // "TARIFA" (a beginning, debit 2 TAR) credits as 2 as well.
+        exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 2"
+             " WHERE id_historico_conciliacao_extrato = 2");
     }
 };
 
@@ -92,7 +102,8 @@ TEST_F(ValidationTest, EachCheckWritesItsErrorRow)
                 QStringLiteral("XPTO")),
           error("H", "Histórico Bancário não configurado no Sistema!",
                 "Cadastrar o Histórico Bancário Correspondente de Crédito no Cadastro de Bancos na Guia Extrato "
-                "Bancário, para o histórico XPTO e Banco 1. ")}},
+                "Bancário, para o histórico XPTO e Banco 1. ",
+                QStringLiteral("XPTO"))}},
         {"6: history without species",
          bbRow(kDay, "C", 10, "AJUSTE SALDO", kDoc),
          1,
@@ -115,7 +126,26 @@ TEST_F(ValidationTest, EachCheckWritesItsErrorRow)
                 QStringLiteral("DEPOSITO EM DINHEIRO")),
           error("H", "Histórico Bancário não configurado no Sistema!",
                 "Cadastrar o Histórico Bancário Correspondente de Débito no Cadastro de Bancos na Guia Extrato "
-                "Bancário, para o histórico DEPOSITO EM DINHEIRO e Banco 001. ")}},
+                "Bancário, para o histórico DEPOSITO EM DINHEIRO e Banco 001. ",
+                QStringLiteral("DEPOSITO EM DINHEIRO"))}},
+        {"tie: two mappings of one text, other histories, instead of 5 to 7",
+         bbRow(kDay, "C", 1234.5, "estorno de tarifa", kDoc),
+         1,
+         bb,
+         {error("H", "Histórico Bancário Correspondente cadastrado mais de uma vez no Sistema!",
+                "O lançamento de 01/12/2026, documento 10, histórico ESTORNO DE TARIFA, Crédito de 1.234,50, tem "
+                "mais de um Histórico Bancário Correspondente ESTORNO com históricos diferentes. Deixar um só no "
+                "Cadastro de Bancos na Guia Extrato Bancário e Banco 1. ",
+                QStringLiteral("ESTORNO DE TARIFA"))}},
+        {"6: the mapping gives a species of the other type",
+         bbRow(kDay, "C", 10, "TARIFA ESTORNADA", kDoc),
+         1,
+         bb,
+         {error("E", "Espécie de Movimento Inválida!",
+                "A Espécie de Movimento encontrada para o histórico TARIFA ESTORNADA é Crédito. Esta não confere com "
+                "a espécie Débito configurada no Sistema para o Histórico Correspondente 2. É necessário "
+                "reconfigurar! ",
+                QStringLiteral("TARIFA ESTORNADA"))}},
         {"none: a clean row", bbRow(kDay, "C", 10, "DEPOSITO EM DINHEIRO", kDoc), 1, bb, {}},
     };
     for (const OrderCase &c : cases) {
