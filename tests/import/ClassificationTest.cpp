@@ -209,11 +209,14 @@ TEST_F(ClassificationTest, EachEntryTakesOneMappingOrIsToldWhyNot)
         exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = NULL"
              " WHERE id_historico_conciliacao_extrato = 2");
 
-        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.size(), 2u);
         const auto of = std::find_if(rows.begin(), rows.end(), [&](const ClassifiedRow &r) {
             return r.historico == QString::fromUtf8(c.historico);
         });
-        ASSERT_NE(of, rows.end());
+        if (rows.size() != 2u || of == rows.end()) {
+            ADD_FAILURE() << "the entry is not in the classification exactly once";
+            continue;
+        }
         EXPECT_EQ(of->valor, brl(2300));
         EXPECT_EQ(of->codigoHistoricoBancario, c.codigoHistorico);
         EXPECT_EQ(of->mapeamentoEmpatado.has_value(), c.codigoHistorico == std::nullopt);
