@@ -11,6 +11,8 @@
 #include "src/platform/report/ReportDevices.h"
 #include <QGroupBox>
 #include "src/platform/ui/ScriptedDialogs.h"
+#include "src/platform/db/Query.h"
+#include "tests/support/UserFlow.h"
 
 #include <QDir>
 #include <QFile>
@@ -264,6 +266,62 @@ TEST_F(ImportFlowTest, AHistoryCorrectionClearsTheInconsistenciesAndEnablesRecor
                         " ON e.id_extrato_bancario = i.id_extrato_bancario WHERE e.data_movimento = '2026-12-01'")
                   .toInt(),
               2);
+}
+
+// A bank fee has no document: its row is red while no mapping takes its
+// history, and the user corrects it on the grid with the keyboard.
+TEST_F(ImportFlowTest, AFeeWithoutDocumentIsRedUntilItsHistoryIsCorrected)
+{
+    using Flow = zepra::test::UserFlow;
+    const QString file = variant("cnab240-bb.ret", {{"TARIFA PACOTE", "XARIFA PACOTE"}});
+    importa(1, {2026, 12, 1}, {2026, 12, 31}, file, 0, [&](TF_ExtratoBancarioImportacaoExtrato &review) {
+        review.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&review));
+        EXPECT_FALSE(review.B_Grava->isEnabled());
+        ASSERT_EQ(grid(review), (QStringList{"DEPOSITO EM DINHEIRO|000123|Crédito|1.500,00|plain",
+                                             "XARIFA PACOTE||Débito|32,90|red"}));
+
+        QTableWidget *g = review.cxGrid_Inconsistencia;
+        Flow::doubleClick(g->viewport(), g->visualItemRect(g->item(1, TF_ExtratoBancarioImportacaoExtrato::Historico)).center());
+        Flow::retype("TARIFA PACOTE");
+        Flow::press(Qt::Key_Return);
+        Flow::click(review.btnAlterar);
+        EXPECT_EQ(grid(review), (QStringList{"DEPOSITO EM DINHEIRO|000123|Crédito|1.500,00|plain",
+                                             "TARIFA PACOTE||Débito|32,90|plain"}));
+        ASSERT_TRUE(review.B_Grava->isEnabled());
+        Flow::click(review.B_Grava);
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(seen(dialogs), QStringList{"information: Arquivo Importado com Sucesso! "});
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item i JOIN zepra_fin.extrato_bancario e"
+                        " ON e.id_extrato_bancario = i.id_extrato_bancario"
+                        " WHERE e.data_movimento = '2026-12-01' AND i.codigo_historico_bancario = 2")
+                  .toInt(),
+              1);
+}
+
+// "PIX" and "PIX REC" both begin "PIX RECEBIDO": the longer one takes the
+// entries, which are recorded once.
+TEST_F(ImportFlowTest, EntriesTwoMappingsBeginAreRecordedOnceByTheLongerOne)
+{
+    db::Query mapping(database);
+    mapping.setSql("INSERT INTO zepra_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato,"
+                   " codigo_banco, historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario,"
+                   " codigo_historico_bancario_deb, atualiza_extrato) VALUES (900, 1, 'PIX REC', 1, 4, NULL, 1)");
+    mapping.execSql();
+    importa(1, {2026, 12, 1}, {2026, 12, 31}, fixture("cnab240-bb.ret"), 0,
+            [&](TF_ExtratoBancarioImportacaoExtrato &review) {
+                ASSERT_TRUE(review.B_Grava->isEnabled());
+                EXPECT_EQ(review.TOTAL_CREDITO->text(), "3.900,00");
+                zepra::test::UserFlow::click(review.B_Grava);
+            });
+    EXPECT_EQ(seen(dialogs), QStringList{"information: Arquivo Importado com Sucesso! "});
+    const QString ofDay2 = "FROM zepra_fin.extrato_bancario_item i JOIN zepra_fin.extrato_bancario e"
+                           " ON e.id_extrato_bancario = i.id_extrato_bancario"
+                           " WHERE e.sequencial_conta_corrente = 1 AND e.data_movimento = '2026-12-02'";
+    EXPECT_EQ(committed("SELECT COUNT(*) " + ofDay2).toInt(), 1);
+    EXPECT_EQ(committed("SELECT ROUND(SUM(i.valor) * 100) " + ofDay2).toLongLong(), 240000);
+    EXPECT_EQ(committed("SELECT MIN(i.codigo_historico_bancario) " + ofDay2).toInt(), 4);
 }
 
 TEST_F(ImportFlowTest, ReconciledDaysCancelTheRecordingAndAnOfxRun)
