@@ -5,6 +5,7 @@
 #include "ImportTestSupport.h"
 
 #include "src/import/Classification.h"
+#include "src/import/ImportReview.h"
 #include "src/import/StagingTables.h"
 #include "src/import/Validation.h"
 
@@ -149,21 +150,21 @@ protected:
     }
 };
 
-TEST_F(ClassificationPropertyTest, EveryStagedEntryHasExactlyOneOutcome)
-{
-    const int cases = 1000;
-    std::mt19937 random(20261201);
-    auto pick = [&random](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(random)); };
-    auto side = [&]() -> std::optional<int> {
-        const int i = pick(int(std::size(kHistories)) + 1);
-        return i == int(std::size(kHistories)) ? std::nullopt : std::optional<int>(kHistories[i].code);
-    };
-    const Validation validation(ValidationTexts::forBank(QStringLiteral("1")), 1);
-    const QDate firstDay(2026, 12, 1);
+// A small random file and registry of bank 1.
+struct RandomCase {
+    std::vector<Mapping> registry;
+    std::vector<StagingRow> entries;
+};
 
-    for (int n = 0; n < cases; ++n) {
-        std::vector<Mapping> registry(pick(7));
-        for (Mapping &m : registry) {
+class CaseGenerator {
+public:
+    explicit CaseGenerator(unsigned seed) : m_random(seed) {}
+
+    RandomCase next()
+    {
+        RandomCase c;
+        c.registry.resize(pick(7));
+        for (Mapping &m : c.registry) {
             m.text = QString::fromLatin1(kMappingTexts[pick(int(std::size(kMappingTexts)))]);
             m.form = pick(2);
             m.credit = side();
@@ -171,29 +172,58 @@ TEST_F(ClassificationPropertyTest, EveryStagedEntryHasExactlyOneOutcome)
             m.inForce = QString::fromLatin1(std::array{"1", "1", "1", "NULL", "0"}[pick(5)]);
         }
         // Half the time a mapping repeated, as it is or with other histories.
-        if (!registry.empty() && pick(2) == 0) {
-            Mapping again = registry[pick(int(registry.size()))];
+        if (!c.registry.empty() && pick(2) == 0) {
+            Mapping again = c.registry[pick(int(c.registry.size()))];
             if (pick(2) == 0)
                 again.credit = side();
-            registry.push_back(again);
+            c.registry.push_back(again);
         }
-        std::vector<StagingRow> entries;
         const int entryCount = 1 + pick(8);
         for (int i = 0; i < entryCount; ++i) {
-            if (!entries.empty() && pick(4) == 0) {
-                StagingRow twin = entries[pick(int(entries.size()))];
+            if (!c.entries.empty() && pick(4) == 0) {
+                StagingRow twin = c.entries[pick(int(c.entries.size()))];
                 twin.valor = Money::fromCents(1 + pick(99999));
-                entries.push_back(twin);
+                c.entries.push_back(twin);
                 continue;
             }
             const std::optional<QString> document =
                 std::array{std::optional<QString>(), std::optional<QString>(QStringLiteral("1")),
                            std::optional<QString>(QStringLiteral("2"))}[pick(3)];
-            StagingRow entry = bbRow(firstDay.addDays(pick(3)), pick(2) ? "C" : "D", 0,
+            StagingRow entry = bbRow(QDate(2026, 12, 1).addDays(pick(3)), pick(2) ? "C" : "D", 0,
                                      QString::fromLatin1(kEntryTexts[pick(int(std::size(kEntryTexts)))]), document);
             entry.valor = Money::fromCents(1 + pick(99999));
-            entries.push_back(entry);
+            c.entries.push_back(entry);
         }
+        return c;
+    }
+
+private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+    std::optional<int> side()
+    {
+        const int i = pick(int(std::size(kHistories)) + 1);
+        return i == int(std::size(kHistories)) ? std::nullopt : std::optional<int>(kHistories[i].code);
+    }
+
+    std::mt19937 m_random;
+};
+
+// Whether the recording can take an entry of this type and history.
+bool recordable(const std::vector<Mapping> &registry, const QString &tipo, const QString &history)
+{
+    const Outcome outcome = outcomeOf(registry, history);
+    const HistorySpecies *species = historyOf(tipo == QLatin1String("C") ? outcome.credit : outcome.debit);
+    return species && tipo == QLatin1String(species->tipo);
+}
+
+TEST_F(ClassificationPropertyTest, EveryStagedEntryHasExactlyOneOutcome)
+{
+    const Validation validation(ValidationTexts::forBank(QStringLiteral("1")), 1);
+    CaseGenerator generator(20261201);
+    for (int n = 0; n < 1000; ++n) {
+        const RandomCase random = generator.next();
+        const std::vector<Mapping> &registry = random.registry;
+        const std::vector<StagingRow> &entries = random.entries;
         SCOPED_TRACE(QStringLiteral("case %1\n").arg(n).toStdString() + describe(registry, entries).toStdString());
 
         database.startTransaction();
@@ -235,7 +265,7 @@ TEST_F(ClassificationPropertyTest, EveryStagedEntryHasExactlyOneOutcome)
 
             // The validation names the row, by its day, document and history,
             // exactly when the recording could not take it.
-            const bool recordable = history && row.tipo == QLatin1String(history->tipo);
+            const bool toRecord = recordable(registry, row.tipo, std::get<3>(key));
             bool named = false;
             for (const ErrorRow &error : validation.check(row)) {
                 EXPECT_TRUE(error.tipo == Kind::Historico || error.tipo == Kind::EspecieMovimento) << error.erro.toStdString();
@@ -244,13 +274,63 @@ TEST_F(ClassificationPropertyTest, EveryStagedEntryHasExactlyOneOutcome)
                 EXPECT_EQ(error.historico, row.historico);
                 named = true;
             }
-            EXPECT_NE(named, recordable);
+            EXPECT_NE(named, toRecord);
             Money &total = named ? namedPerDay[row.dataLancamento] : recordablePerDay[row.dataLancamento];
             total = total + row.valor;
         }
         EXPECT_EQ(seen.size(), staged.size()) << "an entry left the classification";
         for (const auto &[day, total] : stagedPerDay)
             EXPECT_EQ(recordablePerDay[day] + namedPerDay[day], total) << day.toString(Qt::ISODate).toStdString();
+        if (HasFailure())
+            return;
+    }
+}
+
+// Through the run and the review: every entry the validation names is red
+// in the grid, and an entry the recording takes is not, unless an entry of
+// the other type shares its day, document and history and is named (the
+// error rows do not tell the type).
+TEST_F(ClassificationPropertyTest, EveryEntryTheValidationNamesIsRedInTheReview)
+{
+    CaseGenerator generator(20261218);
+    for (int n = 0; n < 200; ++n) {
+        const RandomCase random = generator.next();
+        SCOPED_TRACE(QStringLiteral("case %1\n").arg(n).toStdString()
+                     + describe(random.registry, random.entries).toStdString());
+        for (size_t i = 0; i < random.registry.size(); ++i)
+            addMapping(900 + int(i), random.registry[i]);
+        StagedRowsFormat format;
+        format.rows = random.entries;
+        ImportRunResult result = run(format);
+        ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
+        ImportReview review(database, QStringLiteral("1"), 1);
+        review.takeOver(std::move(result));
+
+        // Keys (day, document, history) some named entry has.
+        std::set<std::tuple<QDate, QString, QString>> named;
+        for (const StagingRow &e : random.entries) {
+            const Key key = keyOf(e.dataLancamento, e.numeroDocumento, e.tipo, e.historico);
+            if (!recordable(random.registry, e.tipo, std::get<3>(key)))
+                named.insert({std::get<0>(key), std::get<1>(key), std::get<3>(key)});
+        }
+        size_t shown = 0;
+        for (const QDate &day : review.days()) {
+            for (const ReviewEntry &e : review.AbreMovimento(day)) {
+                ++shown;
+                const Key key = keyOf(e.dataLancamento, e.numeroDocumento, e.tipo, e.historico);
+                const bool red = e.inconsistencia != QLatin1String("N");
+                const bool toRecord = recordable(random.registry, e.tipo, std::get<3>(key));
+                SCOPED_TRACE(e.historico.value_or(QString()).toStdString());
+                if (!toRecord)
+                    EXPECT_TRUE(red);
+                else if (!named.count({std::get<0>(key), std::get<1>(key), std::get<3>(key)}))
+                    EXPECT_FALSE(red);
+            }
+        }
+        EXPECT_EQ(shown, random.entries.size());
+        EXPECT_EQ(review.canRecord(), named.empty());
+        database.rollback();
+        exec("DELETE FROM zepra_fin.historico_conciliacao_extrato WHERE id_historico_conciliacao_extrato >= 900");
         if (HasFailure())
             return;
     }
