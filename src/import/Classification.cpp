@@ -107,11 +107,10 @@ const char *const kRows = R"(SELECT acc.sequencial_conta_corrente, t.banco,
   LEFT JOIN zepra_fin.especie_movimento ec ON ec.codigo_especie_movimento = hbc.codigo_especie_movimento
   LEFT JOIN zepra_fin.especie_movimento ed ON ed.codigo_especie_movimento = hbd.codigo_especie_movimento)";
 
-// Equal entries are summed whatever their amounts. The grouping starts with the order's
-// keys, so that rows grouped by sorting come out in that order. Besides
-// account and day, the order goes
-// on to the document, type, history and history code so that both engines
-// give the rows in one order.
+// Equal entries are summed whatever their amounts. The grouping starts with
+// the order's keys, so that rows grouped by sorting come out in that order.
+// Besides account and day, the order goes on to the document, type, history
+// and history code so that both engines give the rows in one order.
 const char *const kOuter = R"(SELECT /*PRG# 8738*/ c.sequencial_conta_corrente, c.banco, c.agencia, c.conta,
        c.saldo_inicial, c.total_debito, c.total_credito, c.digito_conta, c.numero_conta, c.sequencial_agencia,
        c.data_lancamento, c.numero_documento, @SUM valor, c.tipo, c.desc_tipo, c.historico,
