@@ -27,16 +27,28 @@ protected:
     }
 };
 
+// The period's words only when it held nothing; entries read and none
+// classified are told as such, whatever the option.
 TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
 {
+    const QString kNoneClassified = QStringLiteral(
+        "Nenhum lançamento do arquivo pôde ser classificado (%1 lido(s)): confira os históricos de conciliação do "
+        "banco e a espécie de movimento de crédito e de débito de cada um no Cadastro de Bancos na Guia Extrato "
+        "Bancário.");
+    // A credit that only a debit species could take leaves the classification.
+    const StagingRow dropped = bbRow(QDate(2026, 12, 1), "C", 10, "TED ENVIADA 1");
     struct Case {
         const char *name;
         std::vector<StagingRow> rows;
+        bool period; // Somente período, December 2026
         int staged;
+        QString message;
     } cases[] = {
-        {"nothing in the file", {}, 0},
-        // A credit that only a debit species could take leaves the classification.
-        {"every row dropped", {bbRow(QDate(2026, 12, 1), "C", 10, "TED ENVIADA 1")}, 1},
+        {"nothing in the file", {}, false, 0, kNoData},
+        {"nothing in the period", {bbRow(QDate(2026, 11, 30), "C", 10, "DEPOSITO EM DINHEIRO")}, true, 0, kNoData},
+        {"the whole file, every row dropped", {dropped, dropped}, false, 2, kNoneClassified.arg(2)},
+        {"the period, every row in it dropped",
+         {dropped, bbRow(QDate(2026, 11, 30), "C", 10, "DEPOSITO EM DINHEIRO")}, true, 1, kNoneClassified.arg(1)},
     };
     exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
          " WHERE historico_correspondente = 'TED ENVIADA'");
@@ -44,10 +56,18 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         SCOPED_TRACE(c.name);
         StagedRowsFormat format;
         format.rows = c.rows;
-        const ImportRunResult result = run(format);
+        ImportRunContext context;
+        context.Sequencial_Conta_Corrente = 1;
+        context.bankCodeText = QStringLiteral("1");
+        if (c.period) {
+            context.periodOption = PeriodOption::SomentePeriodo;
+            context.initialDate = QDate(2026, 12, 1);
+            context.finalDate = QDate(2026, 12, 31);
+        }
+        const ImportRunResult result = run(format, context);
         EXPECT_EQ(result.outcome, ImportRunResult::Outcome::Stopped);
         EXPECT_FALSE(result.closesDialog());
-        EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(kNoData)});
+        EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(c.message)});
         EXPECT_EQ(format.noDataAskedWith, c.staged);
         // The run is over: what it staged is gone.
         EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);

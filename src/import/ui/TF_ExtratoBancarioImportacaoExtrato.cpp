@@ -7,6 +7,7 @@
 
 #include "src/framework/TF_Preview.h"
 #include "src/import/ImportRun.h"
+#include "src/import/StagingLimits.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
@@ -19,7 +20,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,6 +43,20 @@ QString money(Money value)
     return (value.cents() < 0 ? QStringLiteral("-") : QString()) + brazil.toString(cents / 100)
         + brazil.decimalPoint() + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
+
+// The history cell takes no more than the staging column holds.
+class HistoricoDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(StagingLimits::kHistorico);
+        return editor;
+    }
+};
 
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
@@ -148,6 +165,7 @@ void TF_ExtratoBancarioImportacaoExtrato::criaControles()
     cxGrid_Inconsistencia->verticalHeader()->setVisible(false);
     cxGrid_Inconsistencia->verticalHeader()->setDefaultSectionSize(22);
     cxGrid_Inconsistencia->horizontalHeader()->setSectionResizeMode(Historico, QHeaderView::Stretch);
+    cxGrid_Inconsistencia->setItemDelegateForColumn(Historico, new HistoricoDelegate(cxGrid_Inconsistencia));
     cxGrid_Inconsistencia->setColumnWidth(Documento, 130);
     cxGrid_Inconsistencia->setColumnWidth(Especie, 80);
     cxGrid_Inconsistencia->setColumnWidth(Valor, 110);
@@ -358,6 +376,8 @@ void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
     }
     for (const ImportMessage &message : result.messages)
         showImportMessage(message, this);
+    if (result.outcome == RecordingResult::Outcome::Blocked)
+        mostraEstado();
     if (!result.recorded())
         return;
     m_gravou = true;
