@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
@@ -44,17 +45,33 @@ QString money(Money value)
         + brazil.decimalPoint() + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
 
-// The history cell takes no more than the staging column holds.
+// The history cell takes no more than the staging column holds. A key
+// typed past the limit stays with the editor: the grid would take it as
+// the start of another edit.
+class HistoricoEditor final : public QLineEdit {
+public:
+    explicit HistoricoEditor(QWidget *parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setMaxLength(StagingLimits::kHistorico);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            event->accept();
+    }
+};
+
 class HistoricoDelegate final : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
     {
-        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto *line = qobject_cast<QLineEdit *>(editor))
-            line->setMaxLength(StagingLimits::kHistorico);
-        return editor;
+        return new HistoricoEditor(parent);
     }
 };
 
