@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -187,6 +190,53 @@ TEST_F(ImportReviewFlowTest, AReconciledDayKeepsTheReviewRedAndGravaOffThroughAC
     EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), statements);
     EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario"
                                     " WHERE data_movimento IN ('2026-11-07', '2026-11-08')")
+                  .toInt(),
+              0);
+}
+
+// Someone records a statement on a staged day while the review is green:
+// Grava refuses, and the review turns red and stops offering it.
+TEST_F(ImportReviewFlowTest, AStatementRecordedMeanwhileTurnsTheReviewRedWhenGravaRefuses)
+{
+    const QString file = variant({});
+    const int statements = testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt();
+    importa(file, [&](TF_ExtratoBancarioImportacaoExtrato &review) {
+        ASSERT_TRUE(review.B_Grava->isEnabled());
+        ASSERT_EQ(review.Lbl_Inconsistencia->text(), "Extrato Importado com Sucesso!");
+        {
+            // The embedded engine lets no other session write while the review
+            // reads in its transaction: there it comes from the review's own.
+            const bool server = TestDatabase::usesPostgres();
+            QSqlQuery other(QSqlDatabase::database(server ? testDb.openAnotherConnection() : testDb.connectionName()));
+            ASSERT_TRUE(other.exec("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario,"
+                                   " sequencial_conta_corrente, data_movimento, situacao, origem)"
+                                   " VALUES (900, 1, '2026-12-02', 'A', 'M')"))
+                << other.lastError().text().toStdString();
+        }
+        flow.answerBox("OK");
+        Flow::click(review.B_Grava);
+        ASSERT_TRUE(flow.waitForAnswers());
+        EXPECT_EQ(flow.boxTexts(), QStringList{"Já existe um Extrato Importado para a data 02/12/2026 nesta mesma "
+                                               "Conta Corrente! É necessário excluí-lo\npara conseguir importa-lo "
+                                               "novamete! Por favor, verifique!"});
+        EXPECT_TRUE(review.isVisible());
+        EXPECT_FALSE(review.B_Grava->isEnabled());
+        EXPECT_EQ(review.Lbl_Inconsistencia->text(),
+                  "O extrato não pode ser gravado: já existe um extrato na data 02/12/2026 nesta Conta Corrente. "
+                  "Exclua-o no Extrato Bancário e importe o arquivo novamente.");
+        EXPECT_EQ(statusColour(review), QColor(Qt::red));
+        // Nothing to lose now: leaving asks nothing.
+        Flow::click(review.B_Sair);
+        EXPECT_FALSE(review.isVisible());
+    });
+    EXPECT_TRUE(reviewShown);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    // Nothing of the import: only the other session's statement, or none
+    // when it came in the review's own transaction, rolled back on leaving.
+    EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(),
+              statements + (TestDatabase::usesPostgres() ? 1 : 0));
+    EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario WHERE origem = 'A'"
+                                    " AND data_movimento BETWEEN '2026-12-01' AND '2026-12-03'")
                   .toInt(),
               0);
 }
