@@ -133,6 +133,7 @@ public:
     static std::optional<ImportMessage> VerificaExtratoImportado(db::Database &database,
                                                                  const std::optional<double> &sequencialContaCorrente);
     static ImportMessage existingStatementMessage(const QDate &day);
+    // The day VerificaExtratoImportado stops at, or nullopt.
     static std::optional<QDate> firstDayWithStatement(db::Database &database,
                                                       const std::optional<double> &sequencialContaCorrente);
 
