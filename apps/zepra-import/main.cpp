@@ -270,12 +270,22 @@ QJsonObject toJson(const Report &report)
                                             {"credito", report.totals.totalCredito.toDouble()}}},
                      {"inconsistencies", inconsistencies},
                      {"statements", statements}};
-    if (report.balances)
-        json.insert(QStringLiteral("balances"), QJsonObject{{"opening", report.balances->opening.toDouble()},
-                                                           {"closing", report.balances->closing.toDouble()},
-                                                           {"credits", report.balances->credits.toDouble()},
-                                                           {"debits", report.balances->debits.toDouble()},
-                                                           {"reconciles", report.balances->reconciles()}});
+    if (report.balances) {
+        const StatedBalances &b = *report.balances;
+        QJsonObject balances{{"opening", b.opening.toDouble()},
+                             {"closing", b.closing.toDouble()},
+                             {"credits", b.credits.toDouble()},
+                             {"debits", b.debits.toDouble()},
+                             {"reconciles", b.reconciles()}};
+        // Credits and debits are the details' sums; what the trailer states
+        // goes beside them when it differs.
+        if (b.trailerOmitsSums)
+            balances.insert("trailer_sums", "omitted");
+        if (b.trailerSums)
+            balances.insert("trailer_sums", QJsonObject{{"credits", b.trailerSums->credits.toDouble()},
+                                                        {"debits", b.trailerSums->debits.toDouble()}});
+        json.insert(QStringLiteral("balances"), balances);
+    }
     return json;
 }
 

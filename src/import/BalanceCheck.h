@@ -13,10 +13,13 @@ namespace zepra::import {
 // entries are what the bank booked, and the user decides.
 namespace BalanceCheck {
 
-// One information message per statement whose balances do not reconcile.
+// Per statement: one information message when its trailer states other
+// sums than its details, one when its balances do not reconcile.
 QList<ImportMessage> messages(const QList<StatedBalances> &balances);
 
 ImportMessage mismatch(const StatedBalances &balances);
+// balances.trailerSums must be set.
+ImportMessage trailerDisagreement(const StatedBalances &balances);
 
 } // namespace BalanceCheck
 

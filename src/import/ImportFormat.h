@@ -45,10 +45,12 @@ public:
     // The balances the file states, from the last first pass; none by default.
     virtual QList<StatedBalances> statedBalances() const { return {}; }
 
-    // The message when nothing survives the classification.
+    // The message when nothing survives the classification: nothing in the
+    // period, or entries read and none classified.
     virtual ImportMessage noDataMessage(int rowsStaged) const;
 
     static ImportMessage noDataForPeriod();
+    static ImportMessage noneClassified(int rowsStaged);
 };
 
 } // namespace zepra::import

@@ -77,24 +77,16 @@ ImportMessage ImportRecording::successMessage(const QString &dataConciliada)
 
 std::optional<RecordingResult> ImportRecording::check()
 {
+    // The same look the review's status and Grava's state come from.
+    const std::optional<RecordingBlock> block = ImportReview::blockOf(m_database);
+    if (!block)
+        return std::nullopt;
     RecordingResult blocked;
     blocked.outcome = RecordingResult::Outcome::Blocked;
-    const std::optional<ClassifiedRow> first = ClassifiedRows(m_database).first();
-    const std::optional<double> account = first ? first->sequencialContaCorrente : std::nullopt;
-
-    const ReconciledDays::Dias dias = ReconciledDays(m_database).DiasConciliados();
-    if (dias.found) {
-        blocked.messages.append(ReconciledDays::cancellationMessage(dias.text));
-        return blocked;
-    }
-    if (const std::optional<ImportMessage> existing = ImportReview::VerificaExtratoImportado(m_database, account)) {
-        blocked.messages.append(*existing);
-        return blocked;
-    }
     // Recording stays disabled while the list has rows; nothing to say.
-    if (!Inconsistencies::list(m_database).isEmpty())
-        return blocked;
-    return std::nullopt;
+    if (block->message)
+        blocked.messages.append(*block->message);
+    return blocked;
 }
 
 RecordingResult ImportRecording::B_GravaClick()

@@ -3,10 +3,12 @@
 #include <cmath>
 
 #include "ExistingStatement.h"
+#include "Inconsistencies.h"
 #include "ImportRun.h"
 #include "ImportSql.h"
 #include "ImportTransaction.h"
 #include "ReconciledDays.h"
+#include "StagingLimits.h"
 #include "StagingTables.h"
 #include "StatementProgress.h"
 #include "Validation.h"
@@ -145,8 +147,27 @@ int ImportReview::applyHistoryEdit(const HistoryEdit &edit)
     return applyHistoryEdits({edit});
 }
 
+std::optional<ImportMessage> ImportReview::refusedEdit(const QList<HistoryEdit> &edits)
+{
+    for (const HistoryEdit &edit : edits) {
+        if (edit.historicoNovo.size() > StagingLimits::kHistorico)
+            return ImportMessage::error(
+                QStringLiteral("O histórico aceita no máximo %1 caracteres e o texto informado tem %2. Encurte o "
+                               "histórico e clique em Alterar novamente.")
+                    .arg(StagingLimits::kHistorico)
+                    .arg(edit.historicoNovo.size()));
+    }
+    return std::nullopt;
+}
+
 int ImportReview::applyHistoryEdits(const QList<HistoryEdit> &edits)
 {
+    // Refused before the database, whose own refusal would reach the user
+    // in the engine's words.
+    if (std::optional<ImportMessage> refused = refusedEdit(edits)) {
+        m_validationMessage = std::move(refused);
+        return 0;
+    }
     if (!m_database.inTransaction())
         m_database.startTransaction();
     int changed = 0;
@@ -208,6 +229,33 @@ std::optional<ImportMessage> ImportReview::ValidaImportacao()
     return std::nullopt;
 }
 
+QString ImportReview::inconsistenciesStatus()
+{
+    return QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!");
+}
+
+std::optional<RecordingBlock> ImportReview::blockOf(db::Database &database)
+{
+    const ReconciledDays::Dias dias = ReconciledDays(database).DiasConciliados();
+    if (dias.found)
+        return RecordingBlock{
+            RecordingBlock::Reason::ReconciledDays, ReconciledDays::cancellationMessage(dias.text),
+            QStringLiteral("O extrato não pode ser gravado: o(s) dia(s) %1 já tem(têm) extrato conciliado nesta Conta "
+                           "Corrente. Desfaça a conciliação no Extrato Bancário e importe o arquivo novamente.")
+                .arg(dias.text)};
+    const std::optional<ClassifiedRow> first = ClassifiedRows(database).first();
+    const std::optional<double> account = first ? first->sequencialContaCorrente : std::nullopt;
+    if (const std::optional<QDate> day = firstDayWithStatement(database, account))
+        return RecordingBlock{
+            RecordingBlock::Reason::ExistingStatement, existingStatementMessage(*day),
+            QStringLiteral("O extrato não pode ser gravado: já existe um extrato na data %1 nesta Conta Corrente. "
+                           "Exclua-o no Extrato Bancário e importe o arquivo novamente.")
+                .arg(dayText(*day))};
+    if (!Inconsistencies::list(database).isEmpty())
+        return RecordingBlock{RecordingBlock::Reason::Inconsistencies, std::nullopt, inconsistenciesStatus()};
+    return std::nullopt;
+}
+
 ImportMessage ImportReview::existingStatementMessage(const QDate &day)
 {
     return ImportMessage::warning(QStringLiteral("Já existe um Extrato Importado para a data ") + dayText(day)
@@ -218,9 +266,17 @@ ImportMessage ImportReview::existingStatementMessage(const QDate &day)
 std::optional<ImportMessage> ImportReview::VerificaExtratoImportado(db::Database &database,
                                                                     const std::optional<double> &sequencialContaCorrente)
 {
+    if (const std::optional<QDate> day = firstDayWithStatement(database, sequencialContaCorrente))
+        return existingStatementMessage(*day);
+    return std::nullopt;
+}
+
+std::optional<QDate> ImportReview::firstDayWithStatement(db::Database &database,
+                                                         const std::optional<double> &sequencialContaCorrente)
+{
     for (const QDate &day : StagingTables(database).stagedDays()) {
         if (ExistingStatement::find(database, sequencialContaCorrente, day))
-            return existingStatementMessage(day);
+            return day;
     }
     return std::nullopt;
 }

@@ -57,6 +57,23 @@ struct HistoryEdit {
     QString historicoNovo;
 };
 
+// What keeps a run from being recorded. Grava looks for it just before
+// writing, and the review's status and Grava's state come from the same
+// look, so the review never shows green for a run Grava would refuse.
+struct RecordingBlock {
+    enum class Reason {
+        ReconciledDays,    // a staged day holds a reconciled statement of the account
+        ExistingStatement, // the account already has a statement on a staged day
+        Inconsistencies,   // the inconsistency list has rows
+    };
+    Reason reason = Reason::Inconsistencies;
+    // What Grava shows when clicked; none for inconsistencies, which the
+    // list and the red rows already show.
+    std::optional<ImportMessage> message;
+    // The review's status line: what stops it and what to do.
+    QString status;
+};
+
 // The review screen's engine (TF_ExtratoBancarioImportacaoExtrato without
 // its widgets): the staged entries day by day, the totals, the history
 // edit with the validation after it, and whether the run may be recorded.
@@ -81,22 +98,35 @@ public:
     ReviewTotals totals();
 
     const QList<Inconsistency> &inconsistencies() const { return m_inconsistencies; }
-    // B_Grava is enabled only when no inconsistency is left.
-    bool canRecord() const { return m_inconsistencies.isEmpty(); }
+    // B_Grava is enabled only when nothing blocks the recording.
+    bool canRecord() { return !blockOf(m_database).has_value(); }
+
+    // What stops the recording of the staged run, in the order Grava
+    // tells it: the reconciled days, the first staged day the run account
+    // already has a statement for, the inconsistencies. nullopt: Grava may
+    // write.
+    static std::optional<RecordingBlock> blockOf(db::Database &database);
+    static QString inconsistenciesStatus();
 
     // btnAlterarClick: writes the new history into the matching staged rows
     // and commits (on failure rolls back and lets the error go on), then
     // ValidaImportacao. Answers how many staged rows changed.
     int applyHistoryEdit(const HistoryEdit &edit);
     // Several corrections (the grid's pending ones) in one commit, then one
-    // ValidaImportacao. Answers how many staged rows changed.
+    // ValidaImportacao. Answers how many staged rows changed; a correction
+    // refusedEdit() refuses changes nothing and leaves its message in
+    // validationMessage().
     int applyHistoryEdits(const QList<HistoryEdit> &edits);
+
+    // A correction the staging table cannot hold (a history longer than its
+    // column), refused before the database; nullopt when every one fits.
+    static std::optional<ImportMessage> refusedEdit(const QList<HistoryEdit> &edits);
 
     // The validation after an edit, from a clean error table: the checks of
     // the run but the bank code, the reconciled days (which stop it with
     // the "Processo Cancelado!" warning) and the last day's statement.
     std::optional<ImportMessage> ValidaImportacao();
-    // The message of the last ValidaImportacao, if it stopped.
+    // The message of the last correction or ValidaImportacao, if it stopped.
     const std::optional<ImportMessage> &validationMessage() const { return m_validationMessage; }
 
     // Every staged day, ascending: the first one the account already has a
@@ -104,6 +134,9 @@ public:
     static std::optional<ImportMessage> VerificaExtratoImportado(db::Database &database,
                                                                  const std::optional<double> &sequencialContaCorrente);
     static ImportMessage existingStatementMessage(const QDate &day);
+    // The day VerificaExtratoImportado stops at, or nullopt.
+    static std::optional<QDate> firstDayWithStatement(db::Database &database,
+                                                      const std::optional<double> &sequencialContaCorrente);
 
     // Leaving without recording (B_SairClick once the user confirmed):
     // what is open rolls back and the run's staging and error rows go.

@@ -453,3 +453,46 @@ TEST_F(ZepraImportTest, ADatabaseRefusalIsToldInTheServersWordsAsAStop)
     for (const char *raw : {"constraint", "CHECK", "value too long", "ck_temp"})
         EXPECT_FALSE(message.contains(QLatin1String(raw))) << message.toStdString();
 }
+
+namespace {
+
+// A lot trailer that leaves its sums at zero states none: the balances are
+// checked with the details' sums, the JSON says where they came from, and
+// a trailer that states other sums is told with both.
+TEST_F(ZepraImportTest, BalancesOfALotWhoseTrailerStatesNoSumsOrOtherSums)
+{
+    QFile original(fixture("import/real-files/cnab240-lote-concilia.ret"));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    const QByteArray stated = "000000000000164290000000000000390000"; // debits, then credits
+    ASSERT_EQ(bytes.count(stated), 1);
+    QTemporaryDir folder;
+    struct Case {
+        const char *name;
+        QByteArray sums;
+        QJsonValue trailerSums;
+        int messages;
+    } cases[] = {
+        {"zero", QByteArray(36, '0'), QJsonValue("omitted"), 0},
+        {"other", "000000000000164290000000000000380000", QJsonObject{{"credits", 3800.0}, {"debits", 1642.9}}, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + ".ret");
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(QByteArray(bytes).replace(stated, c.sums));
+        copy.close();
+        const Output run = import({"--account", "1", "--layout", "febraban", path});
+        EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+        const QJsonObject balances = run.json.value("balances").toObject();
+        EXPECT_TRUE(balances.value("reconciles").toBool());
+        EXPECT_EQ(balances.value("credits").toDouble(), 3900.0);
+        EXPECT_EQ(balances.value("debits").toDouble(), 1642.9);
+        EXPECT_EQ(balances.value("trailer_sums"), c.trailerSums);
+        EXPECT_EQ(run.messages().size(), c.messages) << run.messages().join('\n').toStdString();
+        EXPECT_FALSE(run.messages().join('\n').contains("Os saldos do arquivo não conferem"));
+    }
+}
+
+} // namespace

@@ -3,7 +3,9 @@
 // already exist for a staged day.
 #include "ImportTestSupport.h"
 
+#include "src/import/ImportRecording.h"
 #include "src/import/ImportReview.h"
+#include "src/import/ReconciledDays.h"
 
 using namespace zepra;
 using namespace zepra::import;
@@ -187,6 +189,8 @@ TEST_F(ImportReviewTest, TheValidationAfterAnEditStopsOnReconciledDaysAndKeepsTh
                                  QStringLiteral("DEPOSITO EM DINHEIRO")});
         EXPECT_FALSE(database.inTransaction());
         EXPECT_EQ(review.validationMessage().has_value(), c.stops);
+        // Stopped or not, Grava would refuse: the review does not offer it.
+        EXPECT_FALSE(review.canRecord());
         if (c.stops) {
             EXPECT_EQ(*review.validationMessage(),
                       ImportMessage::warning("Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) "
@@ -224,6 +228,76 @@ TEST_F(ImportReviewTest, EveryStagedDayIsCheckedForAnExistingStatement)
         // Another account's statement of the day does not count.
         EXPECT_FALSE(ImportReview::VerificaExtratoImportado(database, 3).has_value());
     }
+}
+
+// What blocks the recording is one look: the review offers Grava exactly
+// when Grava's own check lets it write, and both say the same.
+TEST_F(ImportReviewTest, TheReviewOffersGravaExactlyWhenGravasCheckLetsItWrite)
+{
+    using Reason = RecordingBlock::Reason;
+    struct Case {
+        const char *name;
+        std::vector<StagingRow> rows;
+        std::optional<Reason> reason;
+        std::optional<ImportMessage> message;
+        QString status;
+    } cases[] = {
+        {"nothing in the way",
+         {bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO"), bbRow(QDate(2026, 12, 2), "D", 5, "TARIFA PACOTE")},
+         std::nullopt, std::nullopt, {}},
+        // The last day has no statement, so no inconsistency names it.
+        {"a reconciled day that is not the last",
+         {bbRow(QDate(2026, 11, 3), "C", 10, "DEPOSITO EM DINHEIRO"), bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO")},
+         Reason::ReconciledDays, ReconciledDays::cancellationMessage(QStringLiteral("03/11/2026")),
+         "O extrato não pode ser gravado: o(s) dia(s) 03/11/2026 já tem(têm) extrato conciliado nesta Conta Corrente. "
+         "Desfaça a conciliação no Extrato Bancário e importe o arquivo novamente."},
+        {"a statement on a day that is not the last",
+         {bbRow(QDate(2026, 11, 5), "C", 10, "DEPOSITO EM DINHEIRO"), bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO")},
+         Reason::ExistingStatement, ImportReview::existingStatementMessage(QDate(2026, 11, 5)),
+         "O extrato não pode ser gravado: já existe um extrato na data 05/11/2026 nesta Conta Corrente. Exclua-o no "
+         "Extrato Bancário e importe o arquivo novamente."},
+        {"inconsistencies only", {bbRow(QDate(2026, 12, 1), "C", 10, "SEM CADASTRO")}, Reason::Inconsistencies,
+         std::nullopt, "Extrato Importado com Inconsistências! Por favor verifique!"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportReview review = handOver(c.rows);
+        EXPECT_EQ(review.inconsistencies().isEmpty(), c.reason != Reason::Inconsistencies);
+        const std::optional<RecordingBlock> block = ImportReview::blockOf(database);
+        ASSERT_EQ(block.has_value(), c.reason.has_value());
+        EXPECT_EQ(review.canRecord(), !c.reason.has_value());
+        const std::optional<RecordingResult> refused = ImportRecording(database, {}).check();
+        ASSERT_EQ(refused.has_value(), c.reason.has_value());
+        if (!block)
+            continue;
+        EXPECT_EQ(block->reason, *c.reason);
+        EXPECT_EQ(block->message, c.message);
+        EXPECT_EQ(block->status, c.status);
+        EXPECT_EQ(refused->outcome, RecordingResult::Outcome::Blocked);
+        EXPECT_EQ(refused->messages, c.message ? QList<ImportMessage>{*c.message} : QList<ImportMessage>{});
+    }
+}
+
+// A correction longer than the history column is refused with the limit,
+// before the database says it in its own words; one that fits goes in.
+TEST_F(ImportReviewTest, AHistoryLongerThanItsColumnIsRefusedBeforeTheDatabase)
+{
+    ImportReview review = handOver({bbRow(QDate(2026, 12, 1), "C", 10, "SEM CADASTRO", QStringLiteral("7"))});
+    const int errorsBefore = count("zepra_fin.temp_erro_extrato_bancario");
+    HistoryEdit edit{QDate(2026, 12, 1), QStringLiteral("7"), QStringLiteral("SEM CADASTRO"), 12345, 1, QString(256, 'X')};
+    int changed = -1;
+    EXPECT_NO_THROW(changed = review.applyHistoryEdit(edit));
+    EXPECT_EQ(changed, 0);
+    EXPECT_EQ(review.validationMessage(),
+              ImportMessage::error("O histórico aceita no máximo 255 caracteres e o texto informado tem 256. Encurte o "
+                                   "histórico e clique em Alterar novamente."));
+    EXPECT_EQ(stagedHistories(), QStringList{"SEM CADASTRO|7|10.00"});
+    EXPECT_EQ(count("zepra_fin.temp_erro_extrato_bancario"), errorsBefore);
+
+    edit.historicoNovo = QString(255, 'X');
+    EXPECT_EQ(review.applyHistoryEdit(edit), 1);
+    EXPECT_FALSE(review.validationMessage().has_value());
+    EXPECT_EQ(stagedHistories(), QStringList{QString(255, 'X') + "|7|10.00"});
 }
 
 } // namespace

@@ -27,18 +27,23 @@ protected:
     }
 };
 
+// The period's words only when it held nothing; an entry the classification
+// cannot take is kept and told, not dropped.
 TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
 {
     struct Case {
         const char *name;
         std::vector<StagingRow> rows;
+        bool period; // Somente período, December 2026
         bool stops;
+        QString message;
     } cases[] = {
-        {"nothing in the file", {}, true},
+        {"nothing in the file", {}, false, true, kNoData},
+        {"nothing in the period", {bbRow(QDate(2026, 11, 30), "C", 10, "DEPOSITO EM DINHEIRO")}, true, true, kNoData},
         // A credit that only a debit species could take is classified all
         // the same, and told: it does not leave the run.
         {"the only row has a species of the other type", {bbRow(QDate(2026, 12, 1), "C", 10, "TED ENVIADA 1")},
-         false},
+         false, false, {}},
     };
     exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
          " WHERE historico_correspondente = 'TED ENVIADA'");
@@ -46,7 +51,15 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         SCOPED_TRACE(c.name);
         StagedRowsFormat format;
         format.rows = c.rows;
-        const ImportRunResult result = run(format);
+        ImportRunContext context;
+        context.Sequencial_Conta_Corrente = 1;
+        context.bankCodeText = QStringLiteral("1");
+        if (c.period) {
+            context.periodOption = PeriodOption::SomentePeriodo;
+            context.initialDate = QDate(2026, 12, 1);
+            context.finalDate = QDate(2026, 12, 31);
+        }
+        const ImportRunResult result = run(format, context);
         if (!c.stops) {
             EXPECT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
             EXPECT_EQ(result.classifiedCount, 1);
@@ -56,7 +69,7 @@ TEST_F(ImportRunTest, NothingClassifiedStopsWithTheNoDataMessage)
         }
         EXPECT_EQ(result.outcome, ImportRunResult::Outcome::Stopped);
         EXPECT_FALSE(result.closesDialog());
-        EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(kNoData)});
+        EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information(c.message)});
         EXPECT_EQ(format.noDataAskedWith, 0);
         // The run is over: what it staged is gone.
         EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 0);

@@ -7,6 +7,7 @@
 
 #include "src/import/FebrabanImport.h"
 #include "src/import/OfxImport.h"
+#include "src/import/ImportTransaction.h"
 #include "src/import/StagingTables.h"
 
 #include <QFile>
@@ -179,5 +180,95 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"lot_that_does_not_reconcile", Layout::Cnab, "real-files/cnab240-lote-nao-concilia.ret", {}, {},
              Outcome::HandedOver, {}, kCnabHistoricos, Case::Balances::DoNotReconcile}),
     [](const testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// A lot's balances are checked against the sums of its details, which are
+// what gets recorded: a trailer that leaves its sums at zero or blank (real
+// files do) states none, and one that states other sums is told.
+class TrailerSumsTest : public ImportDbTest {
+protected:
+    // The reconciling lot with its trailer's sums (debits, then credits,
+    // 36 characters from position 177) replaced.
+    ImportRunResult importWithTrailerSums(const char *base, const QByteArray &sums)
+    {
+        QFile original(fixture(base));
+        EXPECT_TRUE(original.open(QIODevice::ReadOnly));
+        QByteArray bytes = original.readAll();
+        EXPECT_EQ(sums.size(), 36);
+        EXPECT_EQ(bytes.count("000000000000164290000000000000390000"), 1);
+        bytes.replace("000000000000164290000000000000390000", sums);
+        const QString path = folder.filePath(QStringLiteral("lote.ret"));
+        QFile copy(path);
+        EXPECT_TRUE(copy.open(QIODevice::WriteOnly));
+        copy.write(bytes);
+        copy.close();
+
+        ImportRunContext context;
+        context.Sequencial_Conta_Corrente = 1;
+        context.sequencial_agencia = 1;
+        context.bankCodeText = QStringLiteral("1");
+        context.layout = ImportLayout::PadraoFebraban;
+        context.filePath = path;
+        FebrabanImport format(CnabVariant::Generic);
+        return run(format, context);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(TrailerSumsTest, TheBalancesAreCheckedWithTheDetailsSums)
+{
+    const QString kTrailerDiffers = QStringLiteral(
+        "O trailer do lote (linha 9) não confere com os lançamentos do lote: créditos 3.800,00 no trailer e 3.900,00 "
+        "nos lançamentos, débitos 1.642,90 no trailer e 1.642,90 nos lançamentos. Os saldos foram conferidos com as "
+        "somas dos lançamentos, que são os gravados; confira o extrato com o banco.");
+    const QString kOffByOneCent = QStringLiteral(
+        "Os saldos do arquivo não conferem (linha 9): saldo inicial 1.000,00 + créditos 3.900,00 - débitos 1.642,90 "
+        "(somas dos lançamentos do lote, pois o trailer do lote não as informa) = 3.257,10, mas o saldo final "
+        "informado é 3.257,11. Os lançamentos podem ser gravados; confira o extrato com o banco.");
+    struct Case {
+        const char *name;
+        const char *file;
+        QByteArray sums;
+        bool reconciles;
+        QStringList messages;
+        // What is staged as the file's totals: the trailer's, zero when blank.
+        std::int64_t stagedDebits, stagedCredits;
+    } cases[] = {
+        {"sums left at zero", "real-files/cnab240-lote-concilia.ret", QByteArray(36, '0'), true, {}, 0, 0},
+        {"sums left blank", "real-files/cnab240-lote-concilia.ret", QByteArray(36, ' '), true, {}, 0, 0},
+        {"sums as the details'", "real-files/cnab240-lote-concilia.ret", "000000000000164290000000000000390000", true,
+         {}, 164290, 390000},
+        {"other sums", "real-files/cnab240-lote-concilia.ret", "000000000000164290000000000000380000", true,
+         {kTrailerDiffers}, 164290, 380000},
+        {"sums at zero, a closing balance one cent off", "real-files/cnab240-lote-nao-concilia.ret",
+         QByteArray(36, '0'), false, {kOffByOneCent}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ImportRunResult result = importWithTrailerSums(c.file, c.sums);
+        ASSERT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver)
+            << (result.messages.isEmpty() ? "" : result.messages[0].text.toStdString());
+        ASSERT_EQ(result.balances.size(), 1);
+        EXPECT_EQ(result.balances[0].credits, Money::fromCents(390000));
+        EXPECT_EQ(result.balances[0].debits, Money::fromCents(164290));
+        EXPECT_EQ(result.balances[0].reconciles(), c.reconciles);
+        QStringList texts;
+        for (const ImportMessage &m : result.messages) {
+            EXPECT_EQ(m.kind, ImportMessage::Kind::Information);
+            texts << m.text;
+        }
+        EXPECT_EQ(texts, c.messages);
+        EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.temp_extrato_bancario"
+                         " WHERE ROUND(total_debito * 100) = " + QString::number(c.stagedDebits)
+                         + " AND ROUND(total_credito * 100) = " + QString::number(c.stagedCredits))
+                      .toInt(),
+                  6);
+        DesfazTransacao(database);
+    }
+}
 
 } // namespace

@@ -327,19 +327,20 @@ TEST_F(ImportFlowTest, EntriesTwoMappingsBeginAreRecordedOnceByTheLongerOne)
 TEST_F(ImportFlowTest, ReconciledDaysCancelTheRecordingAndAnOfxRun)
 {
     // 3 November 2026 holds the account's reconciled statement; the file's
-    // last day has none, so the review opens clean.
+    // last day has none, so no inconsistency: the status tells why it
+    // cannot be recorded, and Grava is not offered.
     const QString cnab = variant("cnab240-bb.ret", {{"01122026", "03112026"}, {"02122026", "07112026"}, {"03122026", "08112026"}});
     importa(1, {2026, 11, 7}, {2026, 11, 8}, cnab, 0, [&](TF_ExtratoBancarioImportacaoExtrato &review) {
-        ASSERT_TRUE(review.B_Grava->isEnabled());
-        review.B_Grava->click();
-        EXPECT_TRUE(review.isVisible());
-        dialogs.queueAnswer(ui::Dialogs::Yes);
+        EXPECT_FALSE(review.B_Grava->isEnabled());
+        EXPECT_TRUE(review.logica().inconsistencias().isEmpty());
+        EXPECT_EQ(review.Lbl_Inconsistencia->text(),
+                  "O extrato não pode ser gravado: o(s) dia(s) 03/11/2026 já tem(têm) extrato conciliado nesta Conta "
+                  "Corrente. Desfaça a conciliação no Extrato Bancário e importe o arquivo novamente.");
+        EXPECT_EQ(review.Lbl_Inconsistencia->palette().color(QPalette::WindowText), QColor(Qt::red));
+        // Nothing to record: leaving asks nothing.
         review.B_Sair->click();
     });
-    EXPECT_EQ(seen(dialogs),
-              (QStringList{"warning: Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) "
-                           "03/11/2026 conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!",
-                           "confirmation: Deseja realmente sair sem gravar o extrato importado?"}));
+    EXPECT_TRUE(seen(dialogs).isEmpty()) << seen(dialogs).join('\n').toStdString();
     EXPECT_TRUE(dialogOpenAtEnd);
     EXPECT_EQ(statementsOf(1), 4);
 
@@ -370,18 +371,19 @@ TEST_F(ImportFlowTest, ADayThatHasAStatementBlocksTheRecording)
     EXPECT_FALSE(reviewOpenAtEnd);
     EXPECT_TRUE(seen(dialogs).isEmpty()) << seen(dialogs).join('\n').toStdString();
 
-    // An earlier day: the recording refuses with its warning.
+    // An earlier day: no inconsistency, but the recording would refuse, so
+    // the status says why and Grava is not offered.
     const QString firstDay = variant("cnab240-bb.ret", {{"01122026", "04112026"}, {"02122026", "21112026"}, {"03122026", "22112026"}});
     importa(1, {2026, 11, 20}, {2026, 11, 20}, firstDay, 0, [&](TF_ExtratoBancarioImportacaoExtrato &review) {
-        ASSERT_TRUE(review.B_Grava->isEnabled());
-        review.B_Grava->click();
-        EXPECT_TRUE(review.isVisible());
-        dialogs.queueAnswer(ui::Dialogs::Yes);
+        EXPECT_FALSE(review.B_Grava->isEnabled());
+        EXPECT_TRUE(review.logica().inconsistencias().isEmpty());
+        EXPECT_EQ(review.Lbl_Inconsistencia->text(),
+                  "O extrato não pode ser gravado: já existe um extrato na data 04/11/2026 nesta Conta Corrente. "
+                  "Exclua-o no Extrato Bancário e importe o arquivo novamente.");
+        EXPECT_EQ(review.Lbl_Inconsistencia->palette().color(QPalette::WindowText), QColor(Qt::red));
         review.B_Sair->click();
     });
-    EXPECT_EQ(seen(dialogs).value(0),
-              "warning: Já existe um Extrato Importado para a data 04/11/2026 nesta mesma Conta Corrente! É necessário "
-              "excluí-lo\npara conseguir importa-lo novamete! Por favor, verifique!");
+    EXPECT_TRUE(seen(dialogs).isEmpty()) << seen(dialogs).join('\n').toStdString();
     EXPECT_EQ(statementsOf(1), 4);
 }
 

@@ -45,8 +45,9 @@ constexpr FieldSpec kLotTrailer[] = {
     // Banks that state no closing balance leave it blank.
     {Field::SaldoFinal, 151, 168, Conversion::OptionalCents},
     {Field::SaldoFinalDevedor, 169, 169, Conversion::DebitFlag},
-    {Field::TotalDebito, 177, 194, Conversion::Cents},
-    {Field::TotalCredito, 195, 212, Conversion::Cents},
+    // Some banks leave the sums at zero, or blank.
+    {Field::TotalDebito, 177, 194, Conversion::OptionalCents},
+    {Field::TotalCredito, 195, 212, Conversion::OptionalCents},
 };
 
 constexpr auto kGenericFields = detailFields(kGenericDetail);
@@ -105,6 +106,7 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
     FixedWidthStatement &statement = result.statement;
     const FixedWidthTokenizer tokenizer(layout(variant));
     bool lotOpen = false; // a lot header met since the last trailer
+    StatedBalances::Sums lotDetails; // of the details since the last lot header
     result.error = tokenizer.read(bytes, [&](const FixedWidthRecord &record) {
         switch (record.type()) {
         case '1': {
@@ -113,25 +115,43 @@ FixedWidthReadResult CnabStatementLayout::read(CnabVariant variant, QByteArrayVi
             statement.saldoInicial = record.flag(Field::SaldoDevedor) ? -balance : balance;
             statement.saldoInicialLine = record.line();
             lotOpen = true;
+            lotDetails = {};
             break;
         }
         case '5': {
-            statement.totalDebito = record.money(Field::TotalDebito);
-            statement.totalCredito = record.money(Field::TotalCredito);
+            // The staged totals are what the trailer states, zero when blank.
+            const StatedBalances::Sums trailer{
+                record.has(Field::TotalCredito) ? record.money(Field::TotalCredito) : Money(),
+                record.has(Field::TotalDebito) ? record.money(Field::TotalDebito) : Money()};
+            statement.totalDebito = trailer.debits;
+            statement.totalCredito = trailer.credits;
             statement.totalsLine = record.line();
-            // Each lot states its opening balance, its sums and its closing balance.
+            // Each lot states its opening balance and its closing balance;
+            // its details are what gets recorded, so their sums are checked
+            // against them, and a trailer that states other sums is told.
             if (lotOpen && record.has(Field::SaldoFinal)) {
                 const Money closing = record.money(Field::SaldoFinal);
-                statement.balances.append({statement.saldoInicial, statement.totalCredito, statement.totalDebito,
-                                           record.flag(Field::SaldoFinalDevedor) ? -closing : closing,
-                                           record.line()});
+                StatedBalances balances;
+                balances.opening = statement.saldoInicial;
+                balances.credits = lotDetails.credits;
+                balances.debits = lotDetails.debits;
+                balances.closing = record.flag(Field::SaldoFinalDevedor) ? -closing : closing;
+                balances.line = record.line();
+                balances.trailerOmitsSums = trailer == StatedBalances::Sums{};
+                if (!balances.trailerOmitsSums && trailer != lotDetails)
+                    balances.trailerSums = trailer;
+                statement.balances.append(balances);
             }
             lotOpen = false;
             break;
         }
-        case '3':
-            onEntry(record.entry());
+        case '3': {
+            const StatementEntry entry = record.entry();
+            // As the classification sides them: "C" a credit, anything else a debit.
+            (entry.tipo == QLatin1String("C") ? lotDetails.credits : lotDetails.debits) += entry.valor;
+            onEntry(entry);
             break;
+        }
         }
     });
     if (result.error)

@@ -86,8 +86,15 @@ FixedWidthReadResult TxtStatementLayout::read(QByteArrayView bytes, const EntryS
     }
     statement.totalDebito = debits;
     statement.totalCredito = credits;
-    if (opening && closing)
-        statement.balances.append({*opening, credits, debits, closing->first, closing->second});
+    if (opening && closing) {
+        StatedBalances balances;
+        balances.opening = *opening;
+        balances.credits = credits;
+        balances.debits = debits;
+        balances.closing = closing->first;
+        balances.line = closing->second;
+        statement.balances.append(balances);
+    }
     return result;
 }
 

@@ -19,7 +19,7 @@ ExtratoBancarioImportacaoExtrato::ExtratoBancarioImportacaoExtrato(db::Database 
 
 QString ExtratoBancarioImportacaoExtrato::statusComInconsistencias()
 {
-    return QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!");
+    return ImportReview::inconsistenciesStatus();
 }
 
 QString ExtratoBancarioImportacaoExtrato::statusSemInconsistencias()
@@ -47,12 +47,16 @@ void ExtratoBancarioImportacaoExtrato::HabilitaBotao()
 {
     m_inconsistencias = Inconsistencies::list(m_database);
     const bool com = !m_inconsistencias.isEmpty();
-    m_estado.B_Grava = !com;
+    // Grava is offered only when the check it runs first lets it write:
+    // reconciled days and existing statements stop it as well.
+    const std::optional<RecordingBlock> bloqueio = ImportReview::blockOf(m_database);
+    m_estado.B_Grava = !bloqueio;
+    // The list and its corrections are what the user can act on here.
     m_estado.B_Inconsistencia = com;
     m_estado.btnAlterar = com;
     m_estado.historicoEditavel = com;
-    m_estado.Lbl_Inconsistencia = com ? statusComInconsistencias() : statusSemInconsistencias();
-    m_estado.cor = com ? corComInconsistencias() : corSemInconsistencias();
+    m_estado.Lbl_Inconsistencia = bloqueio ? bloqueio->status : statusSemInconsistencias();
+    m_estado.cor = bloqueio ? corComInconsistencias() : corSemInconsistencias();
 
     m_abas = m_review.days();
     AbreMovimento(0);
@@ -79,6 +83,9 @@ std::optional<ImportMessage> ExtratoBancarioImportacaoExtrato::btnAlterarClick(I
     QList<HistoryEdit> edits;
     for (auto it = m_pendentes.constBegin(); it != m_pendentes.constEnd(); ++it)
         edits.append(historyEditOf(m_lidos.at(size_t(it.key())), it.value()));
+    // Refused before anything is written; the typed corrections stay, to be shortened.
+    if (std::optional<ImportMessage> recusada = ImportReview::refusedEdit(edits))
+        return recusada;
     m_review.setProgress(progress);
     struct Solta {
         ImportReview &review;
@@ -95,7 +102,12 @@ RecordingResult ExtratoBancarioImportacaoExtrato::B_GravaClick(ImportProgress *p
 {
     ImportRecording recording(m_database, m_fileBytes);
     recording.setProgress(progress);
-    return recording.B_GravaClick();
+    RecordingResult result = recording.B_GravaClick();
+    // What stopped it meanwhile (a day reconciled, a statement recorded by
+    // someone else) shows in the status, and Grava is no longer offered.
+    if (result.outcome == RecordingResult::Outcome::Blocked)
+        HabilitaBotao();
+    return result;
 }
 
 void ExtratoBancarioImportacaoExtrato::sair()

@@ -43,7 +43,9 @@ public:
     QString Lbl_Banco;
     QString Lbl_Agencia;
 
-    // What HabilitaBotao decided.
+    // What HabilitaBotao decided: Grava only when the recording's own check
+    // lets it write (ImportReview::blockOf), the corrections while the
+    // inconsistency list has rows.
     struct Estado {
         bool B_Grava = false;
         bool B_Inconsistencia = false;
@@ -82,7 +84,9 @@ public:
 
     // btnAlterarClick: every pending correction in one commit, the
     // validation again and HabilitaBotao. The validation's "Processo
-    // Cancelado!" warning comes back to be shown.
+    // Cancelado!" warning comes back to be shown, as does the refusal of a
+    // correction too long for the staging table (then nothing is written
+    // and the corrections stay pending).
     // progress: told how far the validation got; it cannot stop it (the
     // correction is committed by then).
     std::optional<ImportMessage> btnAlterarClick(ImportProgress *progress = nullptr);
@@ -94,7 +98,8 @@ public:
     static ImportMessage semInconsistencias();
 
     // B_GravaClick: the recording with its questions and messages; the
-    // dialog and this screen close after Recorded.
+    // dialog and this screen close after Recorded. After Blocked the state
+    // is decided again, so the status says why.
     RecordingResult B_GravaClick(ImportProgress *progress = nullptr);
 
     // B_SairClick asks first while recording is possible.

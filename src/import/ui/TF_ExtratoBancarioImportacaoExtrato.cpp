@@ -7,6 +7,7 @@
 
 #include "src/framework/TF_Preview.h"
 #include "src/import/ImportRun.h"
+#include "src/import/StagingLimits.h"
 #include "src/platform/ui/Dialogs.h"
 #include "src/platform/ui/SpeedButton.h"
 #include "src/platform/ui/UnhandledExceptions.h"
@@ -19,7 +20,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -40,6 +44,36 @@ QString money(Money value)
     return (value.cents() < 0 ? QStringLiteral("-") : QString()) + brazil.toString(cents / 100)
         + brazil.decimalPoint() + QStringLiteral("%1").arg(cents % 100, 2, 10, QLatin1Char('0'));
 }
+
+// The history cell takes no more than the staging column holds. A key
+// typed past the limit stays with the editor: the grid would take it as
+// the start of another edit.
+class HistoricoEditor final : public QLineEdit {
+public:
+    explicit HistoricoEditor(QWidget *parent) : QLineEdit(parent)
+    {
+        setFrame(false);
+        setMaxLength(StagingLimits::kHistorico);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        QLineEdit::keyPressEvent(event);
+        if (!event->text().isEmpty() && event->text().at(0).isPrint())
+            event->accept();
+    }
+};
+
+class HistoricoDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return new HistoricoEditor(parent);
+    }
+};
 
 QLabel *valueLabel(QWidget *parent, const char *name)
 {
@@ -148,6 +182,7 @@ void TF_ExtratoBancarioImportacaoExtrato::criaControles()
     cxGrid_Inconsistencia->verticalHeader()->setVisible(false);
     cxGrid_Inconsistencia->verticalHeader()->setDefaultSectionSize(22);
     cxGrid_Inconsistencia->horizontalHeader()->setSectionResizeMode(Historico, QHeaderView::Stretch);
+    cxGrid_Inconsistencia->setItemDelegateForColumn(Historico, new HistoricoDelegate(cxGrid_Inconsistencia));
     cxGrid_Inconsistencia->setColumnWidth(Documento, 130);
     cxGrid_Inconsistencia->setColumnWidth(Especie, 80);
     cxGrid_Inconsistencia->setColumnWidth(Valor, 110);
@@ -358,6 +393,8 @@ void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
     }
     for (const ImportMessage &message : result.messages)
         showImportMessage(message, this);
+    if (result.outcome == RecordingResult::Outcome::Blocked)
+        mostraEstado();
     if (!result.recorded())
         return;
     m_gravou = true;
