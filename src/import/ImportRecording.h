@@ -3,6 +3,7 @@
 #include "Classification.h"
 #include "ImportMessage.h"
 #include "ImportProgress.h"
+#include "RecordingTotals.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,8 +28,10 @@ struct RecordedStatement {
     double sequencialContaCorrente = 0;
     QDate day;
     int items = 0;
-    bool created = false;    // false: it existed already (another user made it meanwhile)
-    bool reconciled = false; // an existing reconciled statement that received items
+    // A recording writes only into statements it creates: a statement that
+    // exists for the day stops it. Kept for the readers of the result.
+    bool created = false;
+    bool reconciled = false;
 };
 
 struct RecordingResult {
@@ -41,6 +44,9 @@ struct RecordingResult {
     Outcome outcome = Outcome::Blocked;
     QList<ImportMessage> messages;
     std::vector<RecordedStatement> statements; // empty unless Recorded
+    // Day by day, what was recorded against the classification and the
+    // file: all agree when Recorded; the first that does not cancels.
+    std::vector<DayTotals> totals;
 
     bool recorded() const { return outcome == Outcome::Recorded; }
 };
