@@ -254,16 +254,38 @@ std::optional<ImportMessage> ImportRecording::lockAccounts(const std::vector<Sta
                            {{QStringLiteral("conta"), account}}, [](const QSqlQuery &) {});
         }
     }
+    // The recording's days by account, bound, so that the key of account
+    // and day finds their statements.
+    QStringList accountDays;
+    QHash<QString, QVariant> params;
+    std::vector<double> seen;
+    for (const StatementGroup &group : groups) {
+        if (std::find(seen.begin(), seen.end(), group.account) != seen.end())
+            continue;
+        seen.push_back(group.account);
+        const QString account = QStringLiteral("c%1").arg(seen.size());
+        params.insert(account, group.account);
+        QStringList days;
+        for (const StatementGroup &other : groups) {
+            if (other.account != group.account)
+                continue;
+            const QString day = QStringLiteral("d%1").arg(params.size());
+            params.insert(day, other.day);
+            days << QLatin1Char(':') + day;
+        }
+        accountDays << QStringLiteral("(E.SEQUENCIAL_CONTA_CORRENTE = :%1 AND E.DATA_MOVIMENTO IN (%2))")
+                           .arg(account, days.join(QStringLiteral(", ")));
+    }
     std::optional<QDate> firstDay;
     QStringList reconciled;
+    if (accountDays.isEmpty())
+        return std::nullopt;
     db::forEachRow(m_database,
                    QStringLiteral("SELECT E.DATA_MOVIMENTO, E.SITUACAO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                                  " WHERE EXISTS (SELECT 1 FROM %1 C\n"
-                                  "                WHERE COALESCE(C.SEQUENCIAL_CONTA_CORRENTE, 0) = E.SEQUENCIAL_CONTA_CORRENTE\n"
-                                  "                  AND C.DATA_LANCAMENTO = E.DATA_MOVIMENTO)\n"
+                                  " WHERE %1\n"
                                   " ORDER BY E.DATA_MOVIMENTO")
-                       .arg(ClassifiedRows::table()),
-                   {}, [&firstDay, &reconciled](const QSqlQuery &row) {
+                       .arg(accountDays.join(QStringLiteral("\n    OR "))),
+                   params, [&firstDay, &reconciled](const QSqlQuery &row) {
                        const QDate day = dayOf(row.value(0));
                        if (!firstDay)
                            firstDay = day;
