@@ -77,7 +77,12 @@ public:
     std::optional<RecordingResult> check();
 
     // The writing alone, over the rows in the classification's order
-    // (account, then day), with the final message.
+    // (account, then day), with the final message. It first commits what
+    // the run left open, so that a failure undoes only its own writes and
+    // the review can record again; holds the accounts and looks at the days
+    // once more (a statement there stops it, nothing written); and commits
+    // only when the items add up, day by day, to the classification and the
+    // file (RecordingTotals). Its cleanup after the commit never fails it.
     RecordingResult Grava();
 
     // errorText: what the user reads; detail: the engine's text behind it.
