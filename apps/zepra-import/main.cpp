@@ -7,7 +7,8 @@
 //                [--from DD/MM/YYYY --to DD/MM/YYYY] [--history-edit DAY DOC OLD NEW]...
 //                [--record] [--json] [--max-file-mb N] FILE
 //
-// Exit status: 0 recorded (or, without --record, could be); 1 inconsistencies
+// Exit status: 0 recorded, every day's recorded totals equal to its
+// classified ones (or, without --record, could be recorded); 1 inconsistencies
 // prevent recording; 2 the run stopped with a message; 3 anything else.
 
 #include "MoneyJson.h"
@@ -24,6 +25,7 @@
 #include "src/import/ImportRun.h"
 #include "src/import/ImportSql.h"
 #include "src/import/ImportTransaction.h"
+#include "src/import/RecordingTotals.h"
 #include "src/platform/db/Connection.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
@@ -199,6 +201,9 @@ struct Report {
     ReviewTotals totals;
     QList<Inconsistency> inconsistencies;
     std::vector<RecordedStatement> statements;
+    // Day by day: what the classification holds and what was recorded (all
+    // zero unless the recording committed). Empty when the run stopped first.
+    std::vector<DayTotals> dayTotals;
     bool recordingAsked = false;
     // What the file states of its balances: its last statement (CNAB 240
     // lot), whose values are staged; every mismatch has its message.
@@ -263,13 +268,30 @@ QJsonObject toJson(const Report &report)
     QJsonArray statements;
     for (const RecordedStatement &s : report.statements)
         statements.append(QJsonObject{{"id", qint64(s.id)}, {"day", dayText(s.day)}, {"items", s.items}});
+    auto totalsJson = [&report](EntryTotals DayTotals::*which) {
+        QJsonArray perDay;
+        for (const DayTotals &day : report.dayTotals) {
+            const EntryTotals &t = day.*which;
+            perDay.append(QJsonObject{{"day", dayText(day.day)},
+                                      {"lancamentos", t.lancamentos},
+                                      {"debito", t.debito.toDouble()},
+                                      {"credito", t.credito.toDouble()}});
+        }
+        const EntryTotals all = RecordingTotals::total(report.dayTotals, which);
+        return QJsonObject{{"lancamentos", all.lancamentos},
+                           {"debito", all.debito.toDouble()},
+                           {"credito", all.credito.toDouble()},
+                           {"days", perDay}};
+    };
     QJsonObject json{{"messages", messages},
                      {"days", days},
                      {"totals", QJsonObject{{"lancamentos", report.totals.qtdeLancamento},
                                             {"debito", report.totals.totalDebito.toDouble()},
                                             {"credito", report.totals.totalCredito.toDouble()}}},
                      {"inconsistencies", inconsistencies},
-                     {"statements", statements}};
+                     {"statements", statements},
+                     {"classifiedTotals", totalsJson(&DayTotals::classified)},
+                     {"recordedTotals", totalsJson(&DayTotals::recorded)}};
     if (report.balances) {
         const StatedBalances &b = *report.balances;
         QJsonObject balances{{"opening", b.opening.toDouble()},
@@ -320,6 +342,15 @@ void printText(QTextStream &out, const Report &report)
         out << "\nExtratos gravados:\n";
         for (const RecordedStatement &s : report.statements)
             out << "  " << qint64(s.id) << " | " << dayText(s.day) << " | " << s.items << " itens\n";
+    }
+    if (report.recordingAsked && !report.dayTotals.empty()) {
+        auto line = [&money](const EntryTotals &t) {
+            return QStringLiteral("%1 lançamentos, débito %2, crédito %3")
+                .arg(t.lancamentos)
+                .arg(money(t.debito), money(t.credito));
+        };
+        out << "\nClassificados: " << line(RecordingTotals::total(report.dayTotals, &DayTotals::classified)) << "\n";
+        out << "Gravados: " << line(RecordingTotals::total(report.dayTotals, &DayTotals::recorded)) << "\n";
     }
 }
 
@@ -453,6 +484,13 @@ int runImport(db::Database &database, const Options &options, Report &report)
         if (blocked)
             result.messages = blocked->messages;
     }
+    // What the classification holds, and what was recorded: nothing unless
+    // the recording committed.
+    report.dayTotals = result.totals.empty() ? RecordingTotals::of(database, {}) : result.totals;
+    if (!(options.record && result.recorded())) {
+        for (DayTotals &day : report.dayTotals)
+            day.recorded = EntryTotals();
+    }
     // Anything but a recording leaves the review without recording.
     if (!(options.record && result.recorded()))
         review.leave();
@@ -460,6 +498,16 @@ int runImport(db::Database &database, const Options &options, Report &report)
     report.statements = result.statements;
     switch (result.outcome) {
     case RecordingResult::Outcome::Recorded:
+        if (options.record) {
+            for (const DayTotals &day : report.dayTotals) {
+                if (!(day.recorded == day.classified)) {
+                    report.messages.append(ImportMessage::error(
+                        QStringLiteral("Os totais gravados do dia %1 não conferem com os classificados.")
+                            .arg(dayText(day.day))));
+                    return Unexpected;
+                }
+            }
+        }
         return Recordable;
     case RecordingResult::Outcome::Blocked:
         return result.messages.isEmpty() ? Inconsistent : StoppedWithMessage;

@@ -679,10 +679,16 @@ $$;
 -- ---------------------------------------------------------------------------
 
 -- Holds the account until the transaction ends: two recordings of one
--- account take turns, and the second sees what the first wrote.
+-- account take turns, and the second sees what the first wrote. Every
+-- statement written for the account takes a key-share lock on its row
+-- (the foreign key), so holding the row for update also waits for the
+-- statements being written and keeps new ones out until the end.
 CREATE OR REPLACE FUNCTION zepra_fin.pkg_extrato_bancario_bloqueia_conta(conta numeric) RETURNS void
-LANGUAGE sql AS $$
-    SELECT pg_advisory_xact_lock(7312, conta::integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_advisory_xact_lock(7312, conta::integer);
+    PERFORM 1 FROM zepra_fin.conta_corrente c WHERE c.sequencial_conta_corrente = conta FOR UPDATE;
+END
 $$;
 
 -- Removes a statement with its entries. A reconciled statement must have its

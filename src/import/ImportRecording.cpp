@@ -4,11 +4,13 @@
 
 #include <stdexcept>
 
+#include "ExistingStatement.h"
 #include "ImportReview.h"
 #include "ImportSql.h"
 #include "ImportTransaction.h"
 #include "Inconsistencies.h"
 #include "ReconciledDays.h"
+#include "RecordingTotals.h"
 #include "StatementProgress.h"
 #include "StagingTables.h"
 
@@ -20,12 +22,17 @@
 #include "src/platform/db/DbError.h"
 #include "src/platform/db/PreparedStatement.h"
 
+#include <QLoggingCategory>
 #include <QSqlRecord>
 #include <algorithm>
 #include <exception>
 #include <stdexcept>
 
 namespace zepra::import {
+
+namespace {
+Q_LOGGING_CATEGORY(lcRecording, "zepra.import.recording")
+}
 
 ImportRecording::ImportRecording(db::Database &database, QByteArray fileBytes)
     : m_database(database), m_file(std::move(fileBytes))
@@ -134,14 +141,16 @@ RecordingResult ImportRecording::Grava()
     m_fileStatement.reset();
     m_idExtratoBancario = 0;
     m_conciliado = false;
+    // What the run left open (its staging rows, its classification) becomes
+    // durable first, as some formats' staging is anyway: a recording that
+    // fails rolls back its own writes only, and the review can record again.
+    if (m_database.inTransaction())
+        m_database.commit();
     // Whatever stops the writing rolls the whole recording back.
     TransactionGuard guard(m_database);
     try {
-        if (!m_database.inTransaction())
-            m_database.startTransaction();
+        m_database.startWriteTransaction();
         settleBulkStatements(m_database);
-        // The rows live in the run's transaction: after a cancelled recording
-        // rolled it back there is nothing left, and saying "imported" would lie.
         if (ClassifiedRows(m_database).count() == 0)
             throw std::runtime_error(noRowsText().toStdString());
         const std::vector<StatementGroup> groups = statementGroups(m_database);
@@ -175,92 +184,125 @@ RecordingResult ImportRecording::Grava()
             for (int i = 0; i < group.rows; ++i)
                 written.tick();
         }
-        if (m_database.inTransaction())
-            m_database.commit();
+        // Every entry of the file once, as the review showed it, or nothing.
+        std::vector<double> ids;
+        for (const RecordedStatement &statement : m_statements)
+            ids.push_back(statement.id);
+        result.totals = RecordingTotals::of(m_database, ids);
+        if (const std::optional<QString> differs = RecordingTotals::difference(result.totals)) {
+            DesfazTransacao(m_database);
+            result.outcome = RecordingResult::Outcome::Cancelled;
+            result.messages.append(cancelledMessage(*differs));
+            return result;
+        }
+        m_database.commit();
     } catch (const db::DbError &error) {
         // Rolled back first: the server's text for the error is asked on a clean session.
         DesfazTransacao(m_database);
         result.outcome = RecordingResult::Outcome::Cancelled;
+        result.totals.clear();
         const QString text = userText(m_database, error.message());
         result.messages.append(cancelledMessage(text, text == error.message() ? QString() : error.message()));
         return result;
     } catch (const std::exception &error) {
         result.outcome = RecordingResult::Outcome::Cancelled;
+        result.totals.clear();
         result.messages.append(cancelledMessage(QString::fromUtf8(error.what())));
         return result;
     }
-    // The run is over: its scratch rows go now, not at the next run.
-    StagingTables::release(m_database);
     result.outcome = RecordingResult::Outcome::Recorded;
     result.statements = m_statements;
     result.messages.append(successMessage(m_dataConciliada.join(QStringLiteral(", "))));
+    // The run is over: its scratch rows go now, not at the next run. What is
+    // recorded stays recorded whatever becomes of this cleanup.
+    try {
+        StagingTables::release(m_database);
+    } catch (const std::exception &error) {
+        qCWarning(lcRecording, "The recorded import's staging rows stay until the next run: %s", error.what());
+    }
     return result;
 }
 
 std::optional<ImportMessage> ImportRecording::lockAccounts(const std::vector<StatementGroup> &groups)
 {
-    // Two users recording the same file at once would otherwise both pass
-    // the check of existing statements, and the second would either fail on
-    // the unique key or add its items to the first one's statements. On the
-    // server each recording holds its accounts until it ends and, once it
-    // has them, stops when another import recorded one of its days meanwhile
-    // (a statement someone typed in meanwhile still receives the items).
-    // The embedded engine lets one writer in anyway.
-    if (m_database.dialect().engineName() != QLatin1String("PostgreSQL"))
-        return std::nullopt;
-    std::vector<double> accounts;
-    for (const StatementGroup &group : groups)
-        accounts.push_back(group.account);
-    std::sort(accounts.begin(), accounts.end());
-    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
-    for (double account : accounts) {
-        db::forEachRow(m_database,
-                       QStringLiteral("SELECT %1").arg(m_database.dialect().routineCall(
-                           QStringLiteral("zepra_fin.pkg_extrato_bancario.bloqueia_conta"), {QStringLiteral(":conta")})),
-                       {{QStringLiteral("conta"), account}}, [](const QSqlQuery &) {});
+    // The checks before the recording ran without a lock: by now another
+    // user may have written (or reconciled) a statement of one of its days.
+    // The embedded engine's write lock, taken when the transaction began,
+    // keeps every other writer out until the recording ends; on the server
+    // each recording holds its accounts, which also makes any statement
+    // written for them wait. Once held, the days are looked at again: any
+    // statement of the account and day stops the recording, nothing written.
+    if (m_database.dialect().engineName() == QLatin1String("PostgreSQL")) {
+        std::vector<double> accounts;
+        for (const StatementGroup &group : groups)
+            accounts.push_back(group.account);
+        std::sort(accounts.begin(), accounts.end());
+        accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
+        for (double account : accounts) {
+            db::forEachRow(m_database,
+                           QStringLiteral("SELECT %1").arg(m_database.dialect().routineCall(
+                               QStringLiteral("zepra_fin.pkg_extrato_bancario.bloqueia_conta"),
+                               {QStringLiteral(":conta")})),
+                           {{QStringLiteral("conta"), account}}, [](const QSqlQuery &) {});
+        }
     }
+    // The recording's days by account, bound, so that the key of account
+    // and day finds their statements.
+    QStringList accountDays;
+    QHash<QString, QVariant> params;
+    std::vector<double> seen;
     for (const StatementGroup &group : groups) {
-        bool imported = false;
-        db::forEachRow(m_database,
-                       QStringLiteral("SELECT E.ID_EXTRATO_BANCARIO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                                      " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
-                                      "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE\n"
-                                      "   AND E.ORIGEM = 'A'"),
-                       {{QStringLiteral("data_movimento"), group.day},
-                        {QStringLiteral("sequencial_conta_corrente"), group.account}},
-                       [&imported](const QSqlQuery &) { imported = true; });
-        if (imported)
-            return ImportReview::existingStatementMessage(group.day);
+        if (std::find(seen.begin(), seen.end(), group.account) != seen.end())
+            continue;
+        seen.push_back(group.account);
+        const QString account = QStringLiteral("c%1").arg(seen.size());
+        params.insert(account, group.account);
+        QStringList days;
+        for (const StatementGroup &other : groups) {
+            if (other.account != group.account)
+                continue;
+            const QString day = QStringLiteral("d%1").arg(params.size());
+            params.insert(day, other.day);
+            days << QLatin1Char(':') + day;
+        }
+        accountDays << QStringLiteral("(E.SEQUENCIAL_CONTA_CORRENTE = :%1 AND E.DATA_MOVIMENTO IN (%2))")
+                           .arg(account, days.join(QStringLiteral(", ")));
     }
+    std::optional<QDate> firstDay;
+    QStringList reconciled;
+    if (accountDays.isEmpty())
+        return std::nullopt;
+    db::forEachRow(m_database,
+                   QStringLiteral("SELECT E.DATA_MOVIMENTO, E.SITUACAO FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
+                                  " WHERE %1\n"
+                                  " ORDER BY E.DATA_MOVIMENTO")
+                       .arg(accountDays.join(QStringLiteral("\n    OR "))),
+                   params, [&firstDay, &reconciled](const QSqlQuery &row) {
+                       const QDate day = dayOf(row.value(0));
+                       if (!firstDay)
+                           firstDay = day;
+                       if (row.value(1).toString() == QLatin1String("C") && !reconciled.contains(dayText(day)))
+                           reconciled.append(dayText(day));
+                   });
+    if (!reconciled.isEmpty()) {
+        // As the reconciled-days list reads: in text order.
+        reconciled.sort();
+        return ReconciledDays::cancellationMessage(reconciled.join(QLatin1Char(',')));
+    }
+    if (firstDay)
+        return ImportReview::existingStatementMessage(*firstDay);
     return std::nullopt;
 }
 
 void ImportRecording::LocalizaExtrato(const QDate &day)
 {
-    std::optional<double> id;
-    bool conciliado = false;
-    db::forEachRow(m_database,
-                   QStringLiteral("SELECT E.* FROM ZEPRA_FIN.EXTRATO_BANCARIO E\n"
-                                  " WHERE E.DATA_MOVIMENTO = :DATA_MOVIMENTO\n"
-                                  "   AND E.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"),
-                   {{QStringLiteral("data_movimento"), day},
-                    {QStringLiteral("sequencial_conta_corrente"), m_sequencialContaCorrente}},
-                   [&id, &conciliado](const QSqlQuery &row) {
-                       if (id)
-                           return;
-                       const QSqlRecord record = row.record();
-                       id = numberOf(row.value(record.indexOf(QStringLiteral("id_extrato_bancario"))));
-                       conciliado = row.value(record.indexOf(QStringLiteral("situacao"))).toString() == QLatin1String("C");
-                   });
-    m_conciliado = conciliado;
-    if (!id) {
-        GravaExtrato();
-        return;
-    }
-    m_idExtratoBancario = *id;
-    if (m_conciliado)
-        m_dataConciliada.append(dayText(day));
-    m_statements.push_back({m_idExtratoBancario, m_sequencialContaCorrente, day, 0, false, m_conciliado});
+    // The days were looked at once the accounts were held, so a statement
+    // here means the hold failed: the items never go into someone else's
+    // statement, reconciled or not.
+    if (ExistingStatement::find(m_database, m_sequencialContaCorrente, day))
+        throw std::runtime_error(ImportReview::existingStatementMessage(day).text.toStdString());
+    m_conciliado = false;
+    GravaExtrato();
 }
 
 void ImportRecording::GravaExtrato()

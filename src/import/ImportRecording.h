@@ -3,6 +3,7 @@
 #include "Classification.h"
 #include "ImportMessage.h"
 #include "ImportProgress.h"
+#include "RecordingTotals.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -27,8 +28,10 @@ struct RecordedStatement {
     double sequencialContaCorrente = 0;
     QDate day;
     int items = 0;
-    bool created = false;    // false: it existed already (another user made it meanwhile)
-    bool reconciled = false; // an existing reconciled statement that received items
+    // A recording writes only into statements it creates: a statement that
+    // exists for the day stops it. Kept for the readers of the result.
+    bool created = false;
+    bool reconciled = false;
 };
 
 struct RecordingResult {
@@ -41,6 +44,9 @@ struct RecordingResult {
     Outcome outcome = Outcome::Blocked;
     QList<ImportMessage> messages;
     std::vector<RecordedStatement> statements; // empty unless Recorded
+    // Day by day, what was recorded against the classification and the
+    // file: all agree when Recorded; the first that does not cancels.
+    std::vector<DayTotals> totals;
 
     bool recorded() const { return outcome == Outcome::Recorded; }
 };
@@ -71,7 +77,12 @@ public:
     std::optional<RecordingResult> check();
 
     // The writing alone, over the rows in the classification's order
-    // (account, then day), with the final message.
+    // (account, then day), with the final message. It first commits what
+    // the run left open, so that a failure undoes only its own writes and
+    // the review can record again; holds the accounts and looks at the days
+    // once more (a statement there stops it, nothing written); and commits
+    // only when the items add up, day by day, to the classification and the
+    // file (RecordingTotals). Its cleanup after the commit never fails it.
     RecordingResult Grava();
 
     // errorText: what the user reads; detail: the engine's text behind it.

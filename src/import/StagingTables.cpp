@@ -1,6 +1,7 @@
 #include "StagingTables.h"
 
 #include "ImportSql.h"
+#include "ImportTransaction.h"
 
 #include "src/platform/db/CopyIn.h"
 #include "src/platform/db/Database.h"
@@ -81,11 +82,16 @@ void StagingTables::clear()
 void StagingTables::release(db::Database &database)
 {
     const bool ownTransaction = !database.inTransaction();
-    if (ownTransaction)
-        database.startTransaction();
+    if (!ownTransaction) {
+        StagingTables(database).clear();
+        return;
+    }
+    // A failure leaves no transaction of its own behind.
+    TransactionGuard guard(database);
+    database.startTransaction();
     StagingTables(database).clear();
-    if (ownTransaction)
-        database.commit();
+    database.commit();
+    guard.release();
 }
 
 int StagingTables::removeEndedSessions(db::Database &database)

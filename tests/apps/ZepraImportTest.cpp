@@ -75,6 +75,24 @@ struct Output {
     }
 
     QJsonArray statements() const { return json.value("statements").toArray(); }
+
+    // "entries|debit|credit" of a totals object, then "day: entries|debit|credit" of each day.
+    QStringList totalsOf(const char *key) const
+    {
+        auto line = [](const QJsonObject &t) {
+            return QStringLiteral("%1|%2|%3")
+                .arg(t.value("lancamentos").toInt())
+                .arg(t.value("debito").toDouble(), 0, 'f', 2)
+                .arg(t.value("credito").toDouble(), 0, 'f', 2);
+        };
+        const QJsonObject totals = json.value(QLatin1String(key)).toObject();
+        if (totals.isEmpty())
+            return {};
+        QStringList lines{line(totals)};
+        for (const QJsonValue &day : totals.value("days").toArray())
+            lines << day.toObject().value("day").toString() + ": " + line(day.toObject());
+        return lines;
+    }
 };
 
 class ZepraImportTest : public testing::Test {
@@ -355,6 +373,99 @@ TEST_F(ZepraImportTest, APeriodKeepsItsDaysOnly)
                                           "02/12/2026: PIX RECEBIDO|PIX884105|Crédito|2300.00|N"}));
     EXPECT_EQ(run.totals(), "2|0.00|2400.00");
 }
+
+// Each case on a database of its own: its trigger stays.
+struct TotalsCase {
+    const char *name;
+    enum class Trigger { None, CleanupFails, ItemChanges } trigger;
+    int status;
+    const char *message; // beginning of the one message
+    bool recorded;
+};
+
+void PrintTo(const TotalsCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecordedTotals : public ZepraImportTest, public testing::WithParamInterface<TotalsCase> {
+protected:
+    void exec(const QString &sql)
+    {
+        zepra::db::Query query(database);
+        query.setSql(sql);
+        query.execSql();
+    }
+
+    void addTrigger(const QString &name, const QString &timing, const QString &table, const QString &pgBody,
+                    const QString &sqliteBody)
+    {
+        if (TestDatabase::usesPostgres()) {
+            exec(QStringLiteral("CREATE FUNCTION zepra_fin.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 END $$")
+                     .arg(name, pgBody));
+            exec(QStringLiteral("CREATE TRIGGER %1 %2 ON zepra_fin.%3 FOR EACH ROW EXECUTE FUNCTION zepra_fin.%1()")
+                     .arg(name, timing, table));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER zepra_fin.%1 %2 ON %3 BEGIN %4 END").arg(name, timing, table, sqliteBody));
+        }
+    }
+};
+
+const TotalsCase kTotalsCases[] = {
+    {"a clean recording", TotalsCase::Trigger::None, 0, "information: Arquivo Importado com Sucesso! ", true},
+    // As when the connection drops right after the commit.
+    {"a cleanup that fails after the commit", TotalsCase::Trigger::CleanupFails, 0,
+     "information: Arquivo Importado com Sucesso! ", true},
+    {"an item the database changes as it is written", TotalsCase::Trigger::ItemChanges, 2,
+     "information: Processo Cancelado!\nOs lançamentos do dia 03/12/2026 não conferem com o arquivo: seriam gravados 2 "
+     "lançamento(s), crédito 0,00 e débito 1.610,01",
+     false},
+};
+
+TEST_P(RecordedTotals, AreTheClassifiedOnesDayByDayOrTheRecordingFails)
+{
+    const TotalsCase &c = GetParam();
+    switch (c.trigger) {
+    case TotalsCase::Trigger::None:
+        break;
+    case TotalsCase::Trigger::CleanupFails:
+        addTrigger(QStringLiteral("tg_teste_limpeza"), QStringLiteral("BEFORE DELETE"),
+                   TestDatabase::usesPostgres() ? QStringLiteral("temp_extrato_bancario_dados")
+                                                : QStringLiteral("temp_extrato_bancario"),
+                   QStringLiteral("IF EXISTS (SELECT 1 FROM zepra_fin.extrato_bancario_item WHERE documento = '000123')"
+                                  " THEN RAISE EXCEPTION 'conexão perdida'; END IF; RETURN OLD;"),
+                   QStringLiteral("SELECT RAISE(ABORT, 'conexão perdida')"
+                                  " WHERE EXISTS (SELECT 1 FROM extrato_bancario_item WHERE documento = '000123');"));
+        break;
+    case TotalsCase::Trigger::ItemChanges:
+        addTrigger(QStringLiteral("tg_teste_item_valor"), QStringLiteral("AFTER INSERT"),
+                   QStringLiteral("extrato_bancario_item"),
+                   QStringLiteral("IF NEW.documento = '5521' THEN UPDATE zepra_fin.extrato_bancario_item"
+                                  " SET valor = valor + 0.01 WHERE id_extrato_bancario_item"
+                                  " = NEW.id_extrato_bancario_item; END IF; RETURN NULL;"),
+                   QStringLiteral("UPDATE extrato_bancario_item SET valor = valor + 0.01"
+                                  " WHERE id_extrato_bancario_item = NEW.id_extrato_bancario_item"
+                                  " AND NEW.documento = '5521';"));
+        break;
+    }
+
+    const Output run = import({"--account", "1", "--layout", "febraban", "--record", fixture("import/cnab240-bb.ret")});
+
+    EXPECT_EQ(run.status, c.status) << run.raw.toStdString();
+    ASSERT_EQ(run.messages().size(), 1) << run.raw.toStdString();
+    EXPECT_TRUE(run.messages().front().startsWith(QString::fromUtf8(c.message))) << run.messages().front().toStdString();
+    // The two PIX entries of one document are one classified row.
+    const QStringList classified{"5|1642.90|3900.00", "01/12/2026: 2|32.90|1500.00", "02/12/2026: 1|0.00|2400.00",
+                                 "03/12/2026: 2|1610.00|0.00"};
+    EXPECT_EQ(run.totalsOf("classifiedTotals"), classified);
+    const QStringList nothing{"0|0.00|0.00", "01/12/2026: 0|0.00|0.00", "02/12/2026: 0|0.00|0.00",
+                              "03/12/2026: 0|0.00|0.00"};
+    EXPECT_EQ(run.totalsOf("recordedTotals"), c.recorded ? classified : nothing);
+    EXPECT_EQ(run.statements().size(), c.recorded ? 3 : 0);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), c.recorded ? 12 : 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Recordings, RecordedTotals, testing::ValuesIn(kTotalsCases));
 
 } // namespace
 

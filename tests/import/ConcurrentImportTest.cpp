@@ -9,6 +9,7 @@
 
 
 #include <barrier>
+#include <chrono>
 #include <thread>
 
 using namespace zepra;
@@ -171,6 +172,45 @@ TEST_F(ConcurrentImportTest, TheSameAccountAndDaysRecordOnceAndTheOtherUserIsTol
                       .toInt(),
                   3);
     }
+}
+
+TEST_F(ConcurrentImportTest, AStatementAnotherUserIsWritingMakesTheRecordingWaitAndThenStop)
+{
+    if (!TestDatabase::usesPostgres())
+        GTEST_SKIP() << "sessions at once are the server's case";
+    const int itemsBefore = itemsOf(1);
+    // Another user is saving a reconciled statement of the second day.
+    db::Database other(QStringLiteral("Data_Base_outro_usuario"));
+    other.attach(testDb.openAnotherConnection());
+    other.startTransaction();
+    other.execute(QStringLiteral("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
+                                 " data_movimento, situacao, origem) VALUES (960, 1, '2026-12-02', 'C', 'M')"));
+
+    std::barrier alone(1);
+    ClientOutcome client;
+    std::thread recording([&] { client = importAsClient(testDb.settings(), 1, 1, rowsOf(12345, "6", 1, 6), file, alone); });
+    bool waited = false;
+    for (int i = 0; i < 100 && !waited; ++i) {
+        waited = scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE wait_event_type = 'Lock'"
+                        " AND datname = current_database()")
+                     .toInt()
+            > 0;
+        if (!waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    other.commit();
+    recording.join();
+    other.detach();
+
+    EXPECT_TRUE(waited) << "the recording did not wait for the statement being written";
+    EXPECT_EQ(client.run, ImportRunResult::Outcome::HandedOver);
+    EXPECT_EQ(client.recording.outcome, RecordingResult::Outcome::Blocked);
+    EXPECT_EQ(client.recording.messages,
+              QList<ImportMessage>{ImportMessage::warning(
+                  "Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) 02/12/2026 "
+                  "conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!")});
+    EXPECT_EQ(itemsOf(1), itemsBefore);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item WHERE id_extrato_bancario = 960").toInt(), 0);
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "src/import/ImportReview.h"
 #include "src/import/ImportTransaction.h"
 
+#include "src/import/TxtImport.h"
+
 #include <QFile>
 #include <QTemporaryDir>
+#include <utility>
 
 using namespace zepra;
 using namespace zepra::import;
@@ -21,13 +24,35 @@ const QByteArray kFile("linha 1 do extrato\r\nlinha 2 \xe9 latin-1\n\0fim", 44);
 
 class ImportRecordingTest : public ImportDbTest {
 protected:
-    ImportRunResult handOver(const std::vector<StagingRow> &rows)
+    // commits: the format commits its staging, as the generic CNAB does, so
+    // that another session may write before the recording begins.
+    ImportRunResult handOver(const std::vector<StagingRow> &rows, bool commits = false)
     {
         StagedRowsFormat format;
         format.rows = rows;
+        format.commits = commits;
         ImportRunResult result = run(format);
         EXPECT_EQ(result.outcome, ImportRunResult::Outcome::HandedOver);
         return result;
+    }
+
+    static QString statementSql(int id, int account, const QDate &day, const char *situacao)
+    {
+        return QStringLiteral("INSERT INTO zepra_fin.extrato_bancario (id_extrato_bancario, sequencial_conta_corrente,"
+                              " data_movimento, situacao, origem) VALUES (%1, %2, '%3', '%4', 'M')")
+            .arg(id)
+            .arg(account)
+            .arg(day.toString(Qt::ISODate), QLatin1String(situacao));
+    }
+
+    // Another user's session on the same database.
+    void otherExec(const QString &sql)
+    {
+        if (!other.isAttached())
+            other.attach(testDb.openAnotherConnection());
+        db::Query query(other);
+        query.setSql(sql);
+        query.execSql();
     }
 
     void addStatement(int id, int account, const QDate &day, const char *situacao)
@@ -71,6 +96,48 @@ protected:
         return bytes;
     }
 
+    bool postgres() const { return TestDatabase::usesPostgres(); }
+
+    // A trigger of the database: on the server a function and its trigger,
+    // on the embedded engine the body as a trigger of its own.
+    void addTrigger(const QString &name, const QString &timing, const QString &table, const QString &pgBody,
+                    const QString &sqliteBody)
+    {
+        if (postgres()) {
+            exec(QStringLiteral("CREATE FUNCTION zepra_fin.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 END $$")
+                     .arg(name, pgBody));
+            exec(QStringLiteral("CREATE TRIGGER %1 %2 ON zepra_fin.%3 FOR EACH ROW EXECUTE FUNCTION zepra_fin.%1()")
+                     .arg(name, timing, table));
+        } else {
+            exec(QStringLiteral("CREATE TRIGGER zepra_fin.%1 %2 ON %3 BEGIN %4 END").arg(name, timing, table, sqliteBody));
+        }
+    }
+
+    void dropTrigger(const QString &name, const QString &table)
+    {
+        if (postgres()) {
+            exec(QStringLiteral("DROP TRIGGER %1 ON zepra_fin.%2").arg(name, table));
+            exec(QStringLiteral("DROP FUNCTION zepra_fin.%1()").arg(name));
+        } else {
+            exec(QStringLiteral("DROP TRIGGER zepra_fin.%1").arg(name));
+        }
+    }
+
+    db::Database other{QStringLiteral("Data_Base_outro_usuario")};
+};
+
+// Calls `meanwhile` once, when the recording tells its first step: the
+// accounts are held by then and nothing is written yet.
+class OtherUserMeanwhile : public ImportProgress {
+public:
+    std::function<void()> meanwhile;
+
+    bool advance(Step step, qint64, qint64) override
+    {
+        if (step == Step::Recording && meanwhile)
+            std::exchange(meanwhile, nullptr)();
+        return true;
+    }
 };
 
 TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
@@ -122,29 +189,84 @@ TEST_F(ImportRecordingTest, EachDayBecomesAStatementWithTheWholeFileAndItsItems)
     }
 }
 
-TEST_F(ImportRecordingTest, AReconciledStatementOfTheDayReceivesTheItemsAndIsNamed)
+TEST_F(ImportRecordingTest, AStatementAnotherUserWritesAfterTheChecksStopsTheRecordingWithNothingWritten)
 {
-    handOver({
-        bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
-        bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2")),
-    });
-    // Another user made and reconciled the second day's statement after the checks.
-    addStatement(950, 1, QDate(2026, 12, 2), "C");
+    struct Case {
+        const char *name;
+        const char *situacao;
+        ImportMessage message;
+    } cases[] = {
+        {"an open statement", "A",
+         ImportMessage::warning("Já existe um Extrato Importado para a data 02/12/2026 nesta mesma Conta Corrente! "
+                                "É necessário excluí-lo\npara conseguir importa-lo novamete! Por favor, verifique!")},
+        // Its reconciliation is not opened behind the user's back.
+        {"a reconciled statement", "C",
+         ImportMessage::warning("Processo Cancelado!\n ATENÇÃO: este arquivo contem lançamentos do(s) dia(s) "
+                                "02/12/2026 conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por "
+                                "favor verifique!")},
+    };
+    int id = 950;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        handOver({bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
+                  bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2"))},
+                 true);
+        // As after a history edit: the run's work is committed and no
+        // transaction holds the embedded database while the user looks.
+        database.commit();
+        const int statements = count("zepra_fin.extrato_bancario");
+        const int items = count("zepra_fin.extrato_bancario_item");
+        ImportRecording recording(database, kFile);
+        ASSERT_FALSE(recording.check().has_value());
+        // Between the checks and the writing, in a session of its own.
+        otherExec(statementSql(++id, 1, QDate(2026, 12, 2), c.situacao));
 
-    const RecordingResult result = ImportRecording(database, kFile).Grava();
+        const RecordingResult result = recording.Grava();
 
-    ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
-    EXPECT_EQ(result.messages,
-              QList<ImportMessage>{ImportMessage::information(
-                  "Arquivo Importado com Sucesso!\n ATENÇÃO: este arquivo continha lançamentos do dia 02/12/2026 e "
-                  "por isso a conciliação deste dia foi aberta, por favor, verifique o mesmo e o concilie novamente!")});
+        EXPECT_EQ(result.outcome, RecordingResult::Outcome::Blocked);
+        EXPECT_EQ(result.messages, QList<ImportMessage>{c.message});
+        EXPECT_TRUE(result.statements.empty());
+        EXPECT_FALSE(database.inTransaction());
+        EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), statements + 1);
+        EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item").toInt(), items);
+        EXPECT_EQ(testDb.committedValue(QStringLiteral("SELECT situacao FROM zepra_fin.extrato_bancario"
+                                                       " WHERE id_extrato_bancario = %1").arg(id)).toString(),
+                  QLatin1String(c.situacao));
+        otherExec(QStringLiteral("DELETE FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = %1").arg(id));
+        ImportReview(database, QStringLiteral("1"), 1).leave();
+    }
+}
+
+TEST_F(ImportRecordingTest, AnotherUsersStatementOfTheAccountWaitsUntilTheRecordingHasEnded)
+{
+    handOver({bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
+              bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2"))},
+             true);
+    // The other session gives up at once instead of waiting for the recording.
+    otherExec(postgres() ? QStringLiteral("SET lock_timeout = '200ms'") : QStringLiteral("PRAGMA busy_timeout = 0"));
+    std::optional<QString> refused;
+    OtherUserMeanwhile progress;
+    progress.meanwhile = [&] {
+        try {
+            otherExec(statementSql(950, 1, QDate(2026, 12, 2), "C"));
+        } catch (const db::DbError &error) {
+            refused = error.message();
+        }
+    };
+    ImportRecording recording(database, kFile);
+    recording.setProgress(&progress);
+
+    const RecordingResult result = recording.Grava();
+
+    EXPECT_TRUE(refused.has_value()) << "the other session wrote a statement of the account while it was held";
+    ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded) << result.messages.value(0).text.toStdString();
     ASSERT_EQ(result.statements.size(), 2u);
-    EXPECT_TRUE(result.statements[0].created);
-    EXPECT_FALSE(result.statements[1].created);
-    EXPECT_TRUE(result.statements[1].reconciled);
-    EXPECT_EQ(result.statements[1].id, 950);
-    EXPECT_EQ(items(950), QStringList{"1|2|20.00|DEP|101|10|A"});
-    EXPECT_TRUE(attachedFile(950).isEmpty());
+    for (const RecordedStatement &statement : result.statements) {
+        EXPECT_TRUE(statement.created);
+        EXPECT_EQ(items(statement.id).size(), 1);
+    }
+    EXPECT_TRUE(testDb.committedValue("SELECT situacao FROM zepra_fin.extrato_bancario WHERE id_extrato_bancario = 950")
+                    .isNull());
 }
 
 TEST_F(ImportRecordingTest, AFailureWhileWritingRollsEverythingBack)
@@ -284,6 +406,153 @@ TEST_F(ImportRecordingTest, ReconciledDaysExistingStatementsAndInconsistenciesSt
         EXPECT_EQ(count("zepra_fin.extrato_bancario_item"), items);
         DesfazTransacao(database);
     }
+}
+
+// Each case on a database of its own: the registry it changes stays changed.
+struct DifferenceCase {
+    const char *name;
+    enum class Cause { DroppedCredit, ChangingTrigger } cause;
+    StagingRow entry; // the second day's entry besides its deposit
+    // The whole message when it depends on the recording alone; else its beginning.
+    const char *message;
+    bool whole;
+};
+
+void PrintTo(const DifferenceCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class RecordingDifference : public ImportRecordingTest, public testing::WithParamInterface<DifferenceCase> {};
+
+const char *const kDifferenceOfTheSecondDay = "Processo Cancelado!\nOs lançamentos do dia 02/12/2026 não conferem com o arquivo: ";
+
+const DifferenceCase kDifferences[] = {
+    // The credit side of the mapping holds a debit species: written past
+    // the checks, the credit would go in as a debit.
+    {"a credit of a debit species", DifferenceCase::Cause::DroppedCredit,
+     bbRow(QDate(2026, 12, 2), "C", 10, "TED ENVIADA 1", QStringLiteral("8")), kDifferenceOfTheSecondDay, false},
+    // Someone's trigger changes what is written.
+    {"an item the database changes as it is written", DifferenceCase::Cause::ChangingTrigger,
+     bbRow(QDate(2026, 12, 2), "D", 32.9, "TARIFA PACOTE", QStringLiteral("8")),
+     "Processo Cancelado!\nOs lançamentos do dia 02/12/2026 não conferem com o arquivo: seriam gravados 2 "
+     "lançamento(s), crédito 20,00 e débito 32,91, mas o arquivo tem 2 lançamento(s), crédito 20,00 e débito 32,90 "
+     "(diferença de 0 lançamento(s), crédito 0,00 e débito 0,01). Nada foi gravado. Confira o Cadastro de Bancos na "
+     "Guia Extrato Bancário e importe o arquivo novamente.",
+     true},
+};
+
+TEST_P(RecordingDifference, RollsTheWholeRecordingBackNamingTheDayAndTheDifference)
+{
+    const DifferenceCase &c = GetParam();
+    switch (c.cause) {
+    case DifferenceCase::Cause::DroppedCredit:
+        exec("UPDATE zepra_fin.historico_conciliacao_extrato SET codigo_historico_bancario = 7"
+             " WHERE historico_correspondente = 'TED ENVIADA'");
+        break;
+    case DifferenceCase::Cause::ChangingTrigger:
+        addTrigger(QStringLiteral("tg_teste_item_valor"), QStringLiteral("AFTER INSERT"),
+                   QStringLiteral("extrato_bancario_item"),
+                   QStringLiteral("IF NEW.documento = '8' THEN UPDATE zepra_fin.extrato_bancario_item"
+                                  " SET valor = valor + 0.01 WHERE id_extrato_bancario_item"
+                                  " = NEW.id_extrato_bancario_item; END IF; RETURN NULL;"),
+                   QStringLiteral("UPDATE extrato_bancario_item SET valor = valor + 0.01"
+                                  " WHERE id_extrato_bancario_item = NEW.id_extrato_bancario_item"
+                                  " AND NEW.documento = '8';"));
+        break;
+    }
+    handOver({bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("1")),
+              bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2")), c.entry});
+    const int statements = count("zepra_fin.extrato_bancario");
+    const int items = count("zepra_fin.extrato_bancario_item");
+
+    // Past every check before it: the writing itself must not let it through.
+    const RecordingResult result = ImportRecording(database, kFile).Grava();
+
+    EXPECT_EQ(result.outcome, RecordingResult::Outcome::Cancelled);
+    ASSERT_EQ(result.messages.size(), 1);
+    if (c.whole)
+        EXPECT_EQ(result.messages[0].text, QString::fromUtf8(c.message));
+    else
+        EXPECT_TRUE(result.messages[0].text.startsWith(QString::fromUtf8(c.message))) << result.messages[0].text.toStdString();
+    EXPECT_TRUE(result.statements.empty());
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), statements);
+    EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario_item").toInt(), items);
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, RecordingDifference, testing::ValuesIn(kDifferences));
+
+TEST_F(ImportRecordingTest, AFailedRecordingOfAnyFormatCanBeRecordedAgain)
+{
+    struct Case {
+        const char *name;
+        std::function<std::unique_ptr<ImportFormat>()> format;
+        const char *file;
+        double account;
+        const char *bank;
+    } cases[] = {
+        // The formats whose staging does not commit by itself, and one that does.
+        {"TXT", [] { return std::make_unique<TxtImport>(); }, "txt-sicredi.txt", 8, "748"},
+        {"Bradesco", [] { return std::make_unique<FebrabanImport>(CnabVariant::Bradesco); }, "cnab240-bradesco.ret", 5,
+         "237"},
+        {"generic CNAB 240", [] { return std::make_unique<FebrabanImport>(CnabVariant::Generic); }, "cnab240-bb.ret", 1,
+         "1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportRunContext context;
+        context.Sequencial_Conta_Corrente = c.account;
+        context.bankCodeText = QString::fromUtf8(c.bank);
+        context.filePath = QStringLiteral(ZEPRA_IMPORT_FIXTURES "/") + QString::fromUtf8(c.file);
+        const std::unique_ptr<ImportFormat> format = c.format();
+        const ImportRunResult run = this->run(*format, context);
+        ASSERT_EQ(run.outcome, ImportRunResult::Outcome::HandedOver);
+        ASSERT_TRUE(run.inconsistencies.isEmpty());
+        const int statements = count("zepra_fin.extrato_bancario");
+
+        // No commitment takes postings: the first item fails.
+        exec("UPDATE zepra_ger.empenho SET ativo = 0");
+        const RecordingResult failed = ImportRecording(database, run.fileBytes).B_GravaClick();
+        ASSERT_EQ(failed.outcome, RecordingResult::Outcome::Cancelled);
+        EXPECT_EQ(count("zepra_fin.extrato_bancario"), statements);
+
+        // The user has the commitments fixed and presses Grava again.
+        exec("UPDATE zepra_ger.empenho SET ativo = 1");
+        const RecordingResult again = ImportRecording(database, run.fileBytes).B_GravaClick();
+        ASSERT_EQ(again.outcome, RecordingResult::Outcome::Recorded) << again.messages.value(0).text.toStdString();
+        int recordedItems = 0;
+        for (const RecordedStatement &statement : again.statements)
+            recordedItems += statement.items;
+        EXPECT_EQ(recordedItems, run.classifiedCount);
+        EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(),
+                  statements + int(run.stagedDays.size()));
+    }
+}
+
+TEST_F(ImportRecordingTest, ACleanupThatFailsAfterTheCommitLeavesTheImportRecorded)
+{
+    handOver({bbRow(QDate(2026, 12, 1), "C", 10, "DEPOSITO EM DINHEIRO", QStringLiteral("LIMPEZA")),
+              bbRow(QDate(2026, 12, 2), "C", 20, "DEPOSITO EM DINHEIRO", QStringLiteral("2"))});
+    // The staging rows cannot go once the recording's items are there, as
+    // when the connection drops right after the commit.
+    addTrigger(QStringLiteral("tg_teste_limpeza"), QStringLiteral("BEFORE DELETE"),
+               postgres() ? QStringLiteral("temp_extrato_bancario_dados") : QStringLiteral("temp_extrato_bancario"),
+               QStringLiteral("IF EXISTS (SELECT 1 FROM zepra_fin.extrato_bancario_item WHERE documento = 'LIMPEZA')"
+                              " THEN RAISE EXCEPTION 'conexão perdida'; END IF; RETURN OLD;"),
+               QStringLiteral("SELECT RAISE(ABORT, 'conexão perdida')"
+                              " WHERE EXISTS (SELECT 1 FROM extrato_bancario_item WHERE documento = 'LIMPEZA');"));
+    const int statements = count("zepra_fin.extrato_bancario");
+
+    const RecordingResult result = ImportRecording(database, kFile).Grava();
+
+    ASSERT_EQ(result.outcome, RecordingResult::Outcome::Recorded);
+    EXPECT_EQ(result.messages, QList<ImportMessage>{ImportMessage::information("Arquivo Importado com Sucesso! ")});
+    EXPECT_EQ(result.statements.size(), 2u);
+    EXPECT_FALSE(database.inTransaction());
+    EXPECT_EQ(testDb.committedValue("SELECT COUNT(*) FROM zepra_fin.extrato_bancario").toInt(), statements + 2);
+    // They go with the next run instead.
+    EXPECT_EQ(count("zepra_fin.temp_extrato_bancario"), 2);
 }
 
 } // namespace

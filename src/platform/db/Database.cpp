@@ -144,6 +144,11 @@ void Database::startTransaction()
     runCommand(QStringLiteral("BEGIN"));
 }
 
+void Database::startWriteTransaction()
+{
+    runCommand(sqliteHandle(connection()) ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+}
+
 void Database::commit()
 {
     runCommand(QStringLiteral("COMMIT"));

@@ -54,6 +54,10 @@ public:
     // Asked of the engine itself: the host may have begun a transaction.
     bool inTransaction();
     void startTransaction();
+    // A transaction that writes: the embedded engine takes its one write
+    // lock at once (BEGIN IMMEDIATE), so that what the transaction reads
+    // first stays true until it ends; a server locks row by row anyway.
+    void startWriteTransaction();
     void commit();
     void rollback();
 
