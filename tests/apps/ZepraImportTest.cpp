@@ -400,14 +400,7 @@ protected:
     void addTrigger(const QString &name, const QString &timing, const QString &table, const QString &pgBody,
                     const QString &sqliteBody)
     {
-        if (TestDatabase::usesPostgres()) {
-            exec(QStringLiteral("CREATE FUNCTION zepra_fin.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 END $$")
-                     .arg(name, pgBody));
-            exec(QStringLiteral("CREATE TRIGGER %1 %2 ON zepra_fin.%3 FOR EACH ROW EXECUTE FUNCTION zepra_fin.%1()")
-                     .arg(name, timing, table));
-        } else {
-            exec(QStringLiteral("CREATE TRIGGER zepra_fin.%1 %2 ON %3 BEGIN %4 END").arg(name, timing, table, sqliteBody));
-        }
+        TestDatabase::addTrigger(database, name, timing, table, pgBody, sqliteBody);
     }
 };
 

@@ -170,3 +170,28 @@ void TestDatabase::setSessionCompany(zepra::db::Database &database, double compa
     query.setParam(QStringLiteral("empresa"), company);
     query.execSql();
 }
+
+void TestDatabase::addTrigger(zepra::db::Database &database, const QString &name, const QString &timing,
+                              const QString &table, const QString &pgBody, const QString &sqliteBody)
+{
+    if (usesPostgres()) {
+        database.execute(
+            QStringLiteral("CREATE FUNCTION zepra_fin.%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN %2 END $$")
+                .arg(name, pgBody));
+        database.execute(QStringLiteral("CREATE TRIGGER %1 %2 ON zepra_fin.%3 FOR EACH ROW EXECUTE FUNCTION zepra_fin.%1()")
+                             .arg(name, timing, table));
+    } else {
+        database.execute(
+            QStringLiteral("CREATE TRIGGER zepra_fin.%1 %2 ON %3 BEGIN %4 END").arg(name, timing, table, sqliteBody));
+    }
+}
+
+void TestDatabase::dropTrigger(zepra::db::Database &database, const QString &name, const QString &table)
+{
+    if (usesPostgres()) {
+        database.execute(QStringLiteral("DROP TRIGGER %1 ON zepra_fin.%2").arg(name, table));
+        database.execute(QStringLiteral("DROP FUNCTION zepra_fin.%1()").arg(name));
+    } else {
+        database.execute(QStringLiteral("DROP TRIGGER zepra_fin.%1").arg(name));
+    }
+}

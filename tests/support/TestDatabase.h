@@ -30,6 +30,12 @@ public:
     // Opens one more session on the same database; closed with this object.
     QString openAnotherConnection();
 
+    // A row trigger named name on zepra_fin.table, with the body each engine
+    // speaks (PL/pgSQL statements ending in RETURN, or SQLite statements).
+    static void addTrigger(zepra::db::Database &database, const QString &name, const QString &timing,
+                           const QString &table, const QString &pgBody, const QString &sqliteBody);
+    static void dropTrigger(zepra::db::Database &database, const QString &name, const QString &table);
+
     // Makes company the session's current company on database.
     static void setSessionCompany(zepra::db::Database &database, double company);
 
