@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 #include <dlfcn.h>
 #include <stdexcept>
 
@@ -17,18 +18,20 @@ const char kFileName[] = "zepra_extrato.ini";
 // Any address inside this module will do for dladdr.
 void moduleAnchor() {}
 
-// A password in a key's name, or in the connection string of SERVER NAME
-// (a libpq "password=" part, or user:password@ in an address).
+// A password in a key's name, or anywhere in a value: a libpq
+// "password=" part (also "sslpassword=", and in a URI's query after "?" or
+// "&", where libpq decodes %XX in the keyword), or user:password@ in a URI,
+// whose credentials libpq takes up to the first "@" before any "/".
 bool holdsPassword(const IniFile::Entry &entry)
 {
     if (entry.key.contains(QLatin1String("PASSWORD"), Qt::CaseInsensitive))
         return true;
-    if (entry.key.compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) != 0)
-        return false;
-    static const QRegularExpression part(QStringLiteral("(^|[\\s:;])password\\s*="),
+    static const QRegularExpression part(QStringLiteral("password\\s*="),
                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression userInfo(QStringLiteral("://[^/@\\s]*:[^/@\\s]*@"));
-    return part.match(entry.value).hasMatch() || userInfo.match(entry.value).hasMatch();
+    static const QRegularExpression userInfo(QStringLiteral("://[^/@]*:[^/@]*@"));
+    const QString decoded = QUrl::fromPercentEncoding(entry.value.toUtf8());
+    return part.match(entry.value).hasMatch() || part.match(decoded).hasMatch()
+        || userInfo.match(entry.value).hasMatch();
 }
 
 QString nameOf(const QString &line)
@@ -65,16 +68,17 @@ LibrarySettings LibrarySettings::read(const QString &path)
     };
     if (!ini->errors.isEmpty())
         fail(ini->errors.first());
-    if (const IniFile::Section *database = ini->section(QStringLiteral("Database"))) {
-        for (const IniFile::Entry &entry : database->entries) {
-            // The value is never quoted back: it may be the very secret.
+    // Every section: a secret is as exposed in any of them. The value is
+    // never quoted back, since it may be the very secret.
+    for (const IniFile::Section &section : ini->sections)
+        for (const IniFile::Entry &entry : section.entries)
             if (holdsPassword(entry))
                 fail(QStringLiteral("linha %1: senhas não ficam neste arquivo (use o arquivo de senhas ou o "
                                     "serviço do PostgreSQL)")
                          .arg(entry.line));
+    if (const IniFile::Section *database = ini->section(QStringLiteral("Database")))
+        for (const IniFile::Entry &entry : database->entries)
             settings.databaseParams << entry.key + QLatin1Char('=') + entry.value;
-        }
-    }
     if (const IniFile::Section *support = ini->section(QStringLiteral("Suporte"))) {
         for (const IniFile::Entry &entry : support->entries)
             if (entry.key.compare(QLatin1String("SITE"), Qt::CaseInsensitive) == 0 && !entry.value.isEmpty())

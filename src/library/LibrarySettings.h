@@ -11,8 +11,9 @@ namespace zepra::library {
 // library. Its [Database] section holds parameters of the database
 // "Data_Base" for a connection of the library's own, one "NAME=value" per
 // line, e.g. "SERVER NAME=postgresql:service=zepra" and "USER NAME=zepra".
-// Passwords never go there: PostgreSQL finds them through its service and
-// password files.
+// Passwords never go there, in no line and no form (a PASSWORD key, a
+// "password=" part of a connection string or URI query, user:password@ in
+// a URI): PostgreSQL finds them through its service and password files.
 class LibrarySettings {
 public:
     // zepra_extrato.ini in the folder of the module that holds this code.

@@ -338,6 +338,45 @@ TEST(LibrarySettings, UnusableFilesAreRejectedWithoutQuotingSecrets)
               std::string::npos);
 }
 
+TEST(LibrarySettings, APasswordInAnyFormOfAnyLineIsRefusedWithTheFileAndLine)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char *line;
+        bool refused;
+    } cases[] = {
+        {"SERVER NAME=postgresql://db/erp?password=s3cr3t-value", true},
+        {"SERVER NAME=postgresql://db/erp?sslmode=require&password=s3cr3t-value", true},
+        {"SERVER NAME=postgresql://db/erp?PassWord = s3cr3t-value", true},
+        {"SERVER NAME=postgresql://db/erp?pass%77ord=s3cr3t-value", true},
+        {"SERVER NAME=postgresql:host=db sslpassword=s3cr3t-value", true},
+        {"SERVER NAME=postgresql://zepra:s3cr3t value@db/erp", true},
+        {"SERVER NAME=postgres://:s3cr3t-value@db", true},
+        {"USER NAME=zepra password=s3cr3t-value", true},
+        {"USER NAME=postgresql://zepra:s3cr3t-value@db/erp", true},
+        {"DEFAULT COMPANY=1;password=s3cr3t-value", true},
+        {"[Suporte]\nSITE=https://zepra:s3cr3t-value@ajuda.example", true},
+        {"SERVER NAME=postgresql://zepra@db/erp?passfile=/home/z/.pgpass&sslmode=require", false},
+        {"SERVER NAME=postgresql://db/erp?application_name=a:b@c", false},
+        {"USER NAME=zepra", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        // The line in question follows the file's two first lines.
+        const QString path = writeFile(dir, "zepra_extrato.ini",
+                                       QByteArray("[Database]\nDEFAULT COMPANY=1\n") + c.line + "\n");
+        if (!c.refused) {
+            EXPECT_NO_THROW(LibrarySettings::read(path));
+            continue;
+        }
+        const std::string error = errorOf([&] { LibrarySettings::read(path); });
+        EXPECT_NE(error.find(path.toStdString()), std::string::npos) << error;
+        const int line = 3 + int(QByteArray(c.line).count('\n'));
+        EXPECT_NE(error.find("linha " + std::to_string(line) + ": senhas"), std::string::npos) << error;
+        EXPECT_EQ(error.find("s3cr3t"), std::string::npos) << error;
+    }
+}
+
 // --- Grid translation file -------------------------------------------
 
 TEST(GridLocalizer, SelectedLanguageReplacesOnlyTheTextsItHas)
