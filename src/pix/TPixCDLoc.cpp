@@ -12,13 +12,19 @@ namespace zepra::pix {
 
 QString mascararSegredos(const QString &texto)
 {
+    // Names of secret fields in any of the spellings APIs use:
+    // access_token, accessToken, access-token, client_secret, password...
+    static const QString nome = QStringLiteral(
+        "(?:access|refresh|id)[_-]?token|client[_-]?secret|[a-z_]*(?:password|senha)[a-z_]*");
     static const QRegularExpression json(
-        QStringLiteral("(\"(?:access_token|refresh_token|id_token|client_secret)\"\\s*:\\s*)\"[^\"]*\""),
+        QStringLiteral("(\"(?:%1)\"\\s*:\\s*)\"(?:[^\"\\\\]|\\\\.)*\"").arg(nome),
         QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression form(QStringLiteral("\\b(client_secret|refresh_token)=[^&\\s]*"),
+    // Form bodies and URL queries; the value ends where the URL or the
+    // text around it does.
+    static const QRegularExpression form(QStringLiteral("\\b(%1)=[^&\\s\"'<>#]*").arg(nome),
                                          QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression header(
-        QStringLiteral("\\b(Authorization|x-sandbox-token|Proxy-Authorization)\\s*:\\s*[^\\r\\n]*"),
+        QStringLiteral("\\b(Authorization|x-sandbox-token|Proxy-Authorization|Set-Cookie|Cookie)\\s*:\\s*[^\\r\\n]*"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression pem(
         QStringLiteral("-----BEGIN ([A-Z ]*)PRIVATE KEY-----.*?-----END \\1PRIVATE KEY-----"),

@@ -76,8 +76,10 @@ private:
     int fTimeOut = 90000;
 };
 
-// Masks credentials in a text bound for a log: OAuth fields in JSON and
-// form bodies, Authorization and sandbox-token headers, PEM private keys.
+// Masks credentials in a text bound for a log: tokens, client secrets and
+// passwords in JSON, form bodies and URL queries (snake_case or
+// camelCase), Authorization, sandbox-token and cookie headers, PEM
+// private keys.
 QString mascararSegredos(const QString &texto);
 
 } // namespace zepra::pix
