@@ -2,6 +2,7 @@
 
 #include "src/platform/db/Database.h"
 #include "src/platform/db/DbError.h"
+#include "src/platform/db/Dialect.h"
 #include "src/platform/db/Query.h"
 
 namespace zepra::host {
@@ -119,15 +120,28 @@ int EmpresaAtual(Database &database)
 double ProximoSequencial(Database &database, const QString &sequence)
 {
     const QString name = withoutEdgeControls(sequence);
+    const DbError missing(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"),
+                          DbError::Kind::NoSuchObject);
+    // Any other failure (a lock held by another user, a lost connection, no
+    // permission) keeps its own text and kind, so the user is told the cause.
+    const db::Dialect &dialect = database.dialect();
+    QString nextValue;
+    try {
+        nextValue = dialect.nextValue(name);
+    } catch (const DbError &) {
+        throw missing; // no sequence can have a name that is no identifier
+    }
     try {
         Query query(database);
-        query.sql() << QStringLiteral("SELECT %1 SEQUENCIAL").arg(database.dialect().nextValue(name));
+        query.sql() << QStringLiteral("SELECT %1 SEQUENCIAL").arg(nextValue);
         const QVariant value = firstValue(query);
         if (value.isNull())
-            throw DbError(QString());
+            throw missing;
         return value.toDouble();
-    } catch (...) {
-        throw DbError(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    } catch (const DbError &error) {
+        if (error.kind() == DbError::Kind::NoSuchObject)
+            throw missing;
+        throw;
     }
 }
 

@@ -29,8 +29,8 @@ QVariant BuscaValor(db::Database &database, const QString &table, const QString 
 QVariant ValorConfiguracao(db::Database &database, const QString &column);
 // The session's current company; 0 when none is set.
 int EmpresaAtual(db::Database &database);
-// The next value of the sequence; any failure becomes
-// "Sequence <name> não existe!".
+// The next value of the sequence; "Sequence <name> não existe!" when there
+// is no such sequence, any other failure as the engine reported it.
 double ProximoSequencial(db::Database &database, const QString &sequence);
 // The server's date and time.
 QDateTime DataServidor(db::Database &database);

@@ -6,8 +6,12 @@
 #include "TestDatabase.h"
 
 #include <QBuffer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
 #include <QImage>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace zepra;
 using namespace zepra::host;
@@ -135,6 +139,64 @@ TEST_F(DatabaseRoutines, ProximoSequencialAdvancesAndNamesAMissingSequence)
               QString::fromUtf8("Sequence zepra_fin.sq_nao_existe não existe!"));
     EXPECT_EQ(errorOf([&] { ProximoSequencial(database, "x'; drop table y"); }),
               QString::fromUtf8("Sequence x'; drop table y não existe!"));
+}
+
+TEST_F(DatabaseRoutines, ProximoSequencialSaysNaoExisteForEveryMissingSequence)
+{
+    // No such row, no such schema, and a table where a sequence was asked for.
+    for (const char *name : {"zepra_fin.sq_nao_existe", "esquema_nenhum.sq_extrato_bancario",
+                             "zepra_fin.extrato_bancario", "sq_extrato_bancario"}) {
+        SCOPED_TRACE(name);
+        try {
+            ProximoSequencial(database, name);
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError &error) {
+            EXPECT_EQ(error.message().toStdString(), "Sequence " + std::string(name) + " não existe!");
+            EXPECT_EQ(error.kind(), db::DbError::Kind::NoSuchObject);
+        }
+    }
+}
+
+// Another failure keeps its own cause and kind: on SQLite a second session
+// holding the write lock past a short wait, on PostgreSQL a role without
+// rights on the sequence's schema.
+TEST_F(DatabaseRoutines, ProximoSequencialKeepsTheCauseOfAnyOtherFailure)
+{
+    const QString sequence = QStringLiteral("zepra_fin.sq_extrato_bancario");
+    const double before = ProximoSequencial(database, sequence);
+    QSqlQuery mine(QSqlDatabase::database(testDb.connectionName()));
+    QSqlQuery other(QSqlDatabase::database(testDb.openAnotherConnection()));
+    const QString role = QStringLiteral("zepra_sem_direitos_")
+        + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    db::DbError::Kind expected;
+    if (TestDatabase::usesPostgres()) {
+        ASSERT_TRUE(other.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(role)))
+            << other.lastError().text().toStdString();
+        ASSERT_TRUE(mine.exec(QStringLiteral("SET ROLE %1").arg(role))) << mine.lastError().text().toStdString();
+        expected = db::DbError::Kind::PermissionDenied;
+    } else {
+        ASSERT_TRUE(mine.exec(QStringLiteral("PRAGMA busy_timeout = 20")));
+        ASSERT_TRUE(other.exec(QStringLiteral("BEGIN IMMEDIATE"))) << other.lastError().text().toStdString();
+        expected = db::DbError::Kind::Busy;
+    }
+    std::optional<db::DbError> error;
+    try {
+        ProximoSequencial(database, sequence);
+    } catch (const db::DbError &e) {
+        error = e;
+    }
+    if (TestDatabase::usesPostgres()) {
+        mine.exec(QStringLiteral("RESET ROLE"));
+        other.exec(QStringLiteral("DROP ROLE %1").arg(role));
+    } else {
+        other.exec(QStringLiteral("ROLLBACK"));
+    }
+    ASSERT_TRUE(error.has_value()) << "no error";
+    EXPECT_FALSE(error->message().contains(QString::fromUtf8("não existe"))) << error->message().toStdString();
+    EXPECT_FALSE(error->message().isEmpty());
+    EXPECT_EQ(error->kind(), expected) << error->message().toStdString();
+    // Released, the sequence goes on from where it was.
+    EXPECT_EQ(ProximoSequencial(database, sequence), before + 1);
 }
 
 TEST_F(DatabaseRoutines, ClausulaInTakesNumbersDaysAndTexts)

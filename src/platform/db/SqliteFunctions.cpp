@@ -55,12 +55,21 @@ bool splitSequenceName(const QString &qualified, QString *table, QString *name)
     return true;
 }
 
+// A failure of nextval or setval, with the result code that tells its
+// cause: SQLITE_NOTFOUND when there is no such sequence, else the code of
+// what failed (SQLITE_BUSY when another connection holds the write lock).
+void sequenceError(sqlite3_context *context, const QByteArray &message, int code)
+{
+    sqlite3_result_error(context, message.constData(), int(message.size()));
+    sqlite3_result_error_code(context, code);
+}
+
 void sequenceFunction(sqlite3_context *context, sqlite3_value **argv, bool setting)
 {
     const QString qualified = textArgument(argv[0]);
     QString table, name;
     if (!splitSequenceName(qualified, &table, &name)) {
-        sqlite3_result_error(context, "invalid sequence name", -1);
+        sequenceError(context, QByteArrayLiteral("invalid sequence name"), SQLITE_NOTFOUND);
         return;
     }
     sqlite3 *db = sqlite3_context_db_handle(context);
@@ -70,9 +79,16 @@ void sequenceFunction(sqlite3_context *context, sqlite3_value **argv, bool setti
     sqlite3_stmt *statement = nullptr;
     const QByteArray utf8 = sql.toUtf8();
     const QByteArray missing = QStringLiteral("sequence \"%1\" does not exist").arg(qualified.trimmed()).toUtf8();
-    if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr) != SQLITE_OK) {
+    const int prepared = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        // A plain SQLITE_ERROR here is a schema not attached or without its
+        // sequences table; anything else (a lock, the disk) is its own cause.
+        const QByteArray why = sqlite3_errmsg(db);
         sqlite3_finalize(statement);
-        sqlite3_result_error(context, missing.constData(), -1);
+        if ((prepared & 0xff) == SQLITE_ERROR)
+            sequenceError(context, missing, SQLITE_NOTFOUND);
+        else
+            sequenceError(context, why, prepared);
         return;
     }
     const QByteArray nameUtf8 = name.toUtf8();
@@ -87,9 +103,9 @@ void sequenceFunction(sqlite3_context *context, sqlite3_value **argv, bool setti
         }
         sqlite3_result_int64(context, value);
     } else if (step == SQLITE_DONE) {
-        sqlite3_result_error(context, missing.constData(), -1);
+        sequenceError(context, missing, SQLITE_NOTFOUND);
     } else {
-        sqlite3_result_error(context, sqlite3_errmsg(db), -1);
+        sequenceError(context, sqlite3_errmsg(db), step);
     }
     sqlite3_finalize(statement);
 }
