@@ -69,10 +69,13 @@ TEST(OFXReaderValues, FailedAmountNamesValueAndLine)
     EXPECT_EQ(result.message, "Valor \"1.234,56\" inválido na linha 8 do arquivo OFX.");
 
     // Long or binary values are cut and their control characters masked.
-    const QString junk = "12\x01" + QString(70, u'9');
-    const QString shown = "12\uFFFD" + QString(57, u'9') + "...";
+    const QString junk = "12\x01" + QString(90, u'9');
+    const QString shown = "12\uFFFD" + QString(77, u'9') + "\u2026";
     EXPECT_EQ(reader.ProcessData(statement(transaction("<TRNAMT>" + junk)), {}, 0).message,
-              "Valor \"" + shown + "\" inválido na linha 8 do arquivo OFX.");
+              "Valor \"" + shown + "\" (93 caracteres) inválido na linha 8 do arquivo OFX.");
+    // A value that looks like a placeholder is shown as it is.
+    EXPECT_EQ(reader.ProcessData(statement(transaction("<TRNAMT>%2%1")), {}, 0).message,
+              "Valor \"%2%1\" inválido na linha 8 do arquivo OFX.");
 }
 
 TEST(OFXReaderValues, DatesTakeTheDayFromTheFirstEightCharacters)
