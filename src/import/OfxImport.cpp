@@ -74,7 +74,8 @@ std::optional<ImportMessage> checkEntryTexts(const StagingRow &row)
 
 QString notANumber(const QString &accountId)
 {
-    return QStringLiteral("A conta do arquivo OFX (ACCTID %1) não é um número válido.").arg(quoteFileValue(accountId));
+    return QStringLiteral("A conta do arquivo OFX (ACCTID %1) não é um número válido.")
+        .arg(quoteFileValue(accountId));
 }
 
 } // namespace

@@ -410,8 +410,8 @@ TEST_F(ZepraImportTest, AHugeValueKeepsTheOutputSmall)
     EXPECT_EQ(run.status, 2) << run.errors.toStdString();
     EXPECT_LT(run.raw.size(), 4096);
     ASSERT_EQ(run.messages().size(), 1);
-    EXPECT_TRUE(run.messages().front().startsWith(
-        "error: Linha 13 do arquivo, campo historico: o valor \"" + QString(80, u'M') + "\u2026\" tem 5.242.880 caracteres"))
+    EXPECT_TRUE(run.messages().front().startsWith("error: Linha 13 do arquivo, campo historico: o valor \""
+                                                  + QString(80, u'M') + "\u2026\" tem 5.242.880 caracteres"))
         << run.messages().front().left(400).toStdString();
 }
 
