@@ -2,8 +2,6 @@
 
 #include "ImportFile.h"
 
-#include <QFileInfo>
-
 namespace zepra::import {
 
 std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
@@ -15,8 +13,8 @@ std::optional<ImportMessage> ImportRunContext::checkBeforeRun() const
             "ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique."));
     if (filePath.trimmed().isEmpty())
         return ImportMessage::error(QStringLiteral("É necessário informar um arquivo para ser importado !"));
-    if (!QFileInfo(filePath).isFile())
-        return ImportMessage::error(QStringLiteral("Arquivo Inexistente !"));
+    if (std::optional<ImportMessage> refused = importFileTypeMessage(filePath))
+        return refused;
     return importFileSizeMessage(filePath, maxFileBytes);
 }
 

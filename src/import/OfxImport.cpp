@@ -4,6 +4,7 @@
 #include "StagingLimits.h"
 
 #include "src/host/TextRoutines.h"
+#include "src/import/readers/FileValue.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Dialect.h"
 #include "src/platform/db/PreparedStatement.h"
@@ -73,7 +74,8 @@ std::optional<ImportMessage> checkEntryTexts(const StagingRow &row)
 
 QString notANumber(const QString &accountId)
 {
-    return QStringLiteral("A conta do arquivo OFX (ACCTID \"%1\") não é um número válido.").arg(accountId);
+    return QStringLiteral("A conta do arquivo OFX (ACCTID %1) não é um número válido.")
+        .arg(quoteFileValue(accountId));
 }
 
 } // namespace

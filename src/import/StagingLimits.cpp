@@ -1,5 +1,7 @@
 #include "StagingLimits.h"
 
+#include "src/import/readers/FileValue.h"
+
 #include <cmath>
 
 namespace zepra::import::StagingLimits {
@@ -36,10 +38,9 @@ std::optional<ImportMessage> checkText(int line, const QString &column, const st
     if (!value || value->size() <= limit)
         return std::nullopt;
     return ImportMessage::error(
-        QStringLiteral("%1: o valor \"%2\" tem %3 caracteres e o campo aceita no máximo %4.")
-            .arg(where(line, column), *value)
-            .arg(value->size())
-            .arg(limit)
+        QStringLiteral("%1: o valor %2 tem %3 caracteres e o campo aceita no máximo %4.")
+            .arg(where(line, column), quoteFileValue(*value, FileValueLength::Never),
+                 characterCountText(value->size()), QString::number(limit))
         + kWhatToDo);
 }
 
@@ -47,10 +48,15 @@ std::optional<ImportMessage> checkNumber(int line, const QString &column, double
 {
     if (std::isfinite(value) && digitsOf(value) <= digits)
         return std::nullopt;
-    return ImportMessage::error(QStringLiteral("%1: o número %2 tem mais de %3 dígitos, o máximo do campo.")
-                                    .arg(where(line, column), QString::number(value, 'f', 0))
-                                    .arg(digits)
-                                + kWhatToDo);
+    // A number of more digits than a message shows (or than a double holds)
+    // is not shown at all.
+    const QString shown = std::isfinite(value) ? QString::number(value, 'f', 0) : QString();
+    return ImportMessage::error(
+        QStringLiteral("%1: o número %2tem mais de %3 dígitos, o máximo do campo.")
+            .arg(where(line, column),
+                 shown.isEmpty() || shown.size() > kFileValueShown ? QString() : shown + QLatin1Char(' '),
+                 QString::number(digits))
+        + kWhatToDo);
 }
 
 std::optional<ImportMessage> checkMoney(int line, const QString &column, const Money &value)

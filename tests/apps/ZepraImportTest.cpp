@@ -1,5 +1,6 @@
 // zepra-import run as a program over our fixtures and real bank files:
 // what it stages and finds wrong, what it records, and its exit status.
+#include "PathKinds.h"
 #include "TestDatabase.h"
 
 #include "src/platform/db/Database.h"
@@ -362,6 +363,56 @@ TEST_F(ZepraImportTest, StopsAndUsageErrorsHaveTheirExitStatus)
         EXPECT_EQ(run.messages(), c.messages);
         EXPECT_EQ(run.status == 3, !run.errors.isEmpty());
     }
+}
+
+// Only a regular file or a link to one is imported; a pipe or a device is
+// told for what it is, and the program does not wait on it.
+TEST_F(ZepraImportTest, OnlyARegularFileIsImported)
+{
+    const zepra::test::PathKinds kinds(fixture("import/cnab240-bb.ret"));
+    for (const zepra::test::PathKind &kind : kinds.all()) {
+        SCOPED_TRACE(kind.name);
+        const Output run = import({"--account", "1", "--layout", "febraban", kind.path});
+        switch (kind.is) {
+        case zepra::test::PathKind::Is::Regular:
+            EXPECT_EQ(run.status, 0) << run.errors.toStdString();
+            EXPECT_EQ(run.totals(), "6|1642.90|3900.00");
+            break;
+        case zepra::test::PathKind::Is::NotRegular:
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.messages(), QStringList{"error: O caminho informado não é um arquivo comum."});
+            break;
+        case zepra::test::PathKind::Is::Missing:
+            EXPECT_EQ(run.status, 2);
+            EXPECT_EQ(run.messages(), QStringList{"error: Arquivo Inexistente !"});
+            break;
+        }
+    }
+}
+
+// A value of megabytes in the file: the JSON says so in a line, it does
+// not carry the value.
+TEST_F(ZepraImportTest, AHugeValueKeepsTheOutputSmall)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("memo.ofx");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKACCTFROM>\n"
+               "<BANKID>001</BANKID>\n<ACCTID>12345-6</ACCTID>\n</BANKACCTFROM>\n<BANKTRANLIST>\n<STMTTRN>\n"
+               "<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20261201</DTPOSTED>\n<TRNAMT>1.00</TRNAMT>\n"
+               "<FITID>1</FITID>\n<MEMO>");
+    file.write(QByteArray(5 * 1024 * 1024, 'M'));
+    file.write("</MEMO>\n</STMTTRN>\n</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
+    file.close();
+
+    const Output run = import({"--account", "1", "--layout", "ofx", path});
+    EXPECT_EQ(run.status, 2) << run.errors.toStdString();
+    EXPECT_LT(run.raw.size(), 4096);
+    ASSERT_EQ(run.messages().size(), 1);
+    EXPECT_TRUE(run.messages().front().startsWith("error: Linha 13 do arquivo, campo historico: o valor \""
+                                                  + QString(80, u'M') + "\u2026\" tem 5.242.880 caracteres"))
+        << run.messages().front().left(400).toStdString();
 }
 
 TEST_F(ZepraImportTest, APeriodKeepsItsDaysOnly)

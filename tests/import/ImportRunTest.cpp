@@ -1,6 +1,7 @@
 // The run skeleton: stops, period, reconciled days, the last day's
 // statement, what the run hands over and what stays durable.
 #include "ImportTestSupport.h"
+#include "PathKinds.h"
 
 #include "src/import/ImportEngine.h"
 
@@ -277,6 +278,40 @@ TEST(ImportRunContextTest, TheDialogChecksComeInItsOrder)
     EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
     context.filePath = QStringLiteral(ZEPRA_IMPORT_FIXTURES);
     EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
+}
+
+// Only a regular file (or a link to one) is read; a pipe or a device is
+// told for what it is, and neither the check nor the reading opens one (a
+// pipe would wait for a writer).
+TEST(ImportRunContextTest, OnlyARegularFileIsRead)
+{
+    const QString original = QStringLiteral(ZEPRA_IMPORT_FIXTURES "/cnab240-bb.ret");
+    const zepra::test::PathKinds kinds(original);
+    for (const zepra::test::PathKind &kind : kinds.all()) {
+        SCOPED_TRACE(kind.name);
+        ImportRunContext context;
+        context.filePath = kind.path;
+        const ImportMessage notThere = ImportMessage::error(
+            QStringLiteral("O arquivo %1 não foi encontrado. Verifique o caminho informado.").arg(kind.path));
+        const ImportMessage notRegular =
+            ImportMessage::error(QStringLiteral("O caminho informado não é um arquivo comum."));
+        switch (kind.is) {
+        case zepra::test::PathKind::Is::Regular:
+            EXPECT_EQ(context.checkBeforeRun(), std::nullopt);
+            EXPECT_EQ(context.readFile(), std::nullopt);
+            EXPECT_EQ(context.fileBytes.size(), QFileInfo(original).size());
+            break;
+        case zepra::test::PathKind::Is::NotRegular:
+            EXPECT_EQ(context.checkBeforeRun(), notRegular);
+            EXPECT_EQ(context.readFile(), notRegular);
+            break;
+        case zepra::test::PathKind::Is::Missing:
+            EXPECT_EQ(context.checkBeforeRun(), ImportMessage::error("Arquivo Inexistente !"));
+            EXPECT_EQ(context.readFile(), notThere);
+            break;
+        }
+        EXPECT_EQ(context.fileRead, kind.is == zepra::test::PathKind::Is::Regular);
+    }
 }
 
 TEST(ImportRunContextTest, AFileLargerThanTheLimitIsRefusedBeforeItIsRead)

@@ -452,6 +452,44 @@ TEST_F(OfxImportTest, FilesTheImportCannotReadStopWithTheirMessage)
     }
 }
 
+// A value of megabytes in any element: the message quotes its beginning and
+// says how long it is, and stays a line long.
+TEST_F(OfxImportTest, AHugeValueIsQuotedShortWithItsLength)
+{
+    const QString huge(5 * 1024 * 1024, u'X');
+    const Trn plain{"CREDIT", "20261201", "1.00", "1", "X"};
+    struct Case {
+        const char *element;
+        QString accountId;
+        Trn trn;
+        QStringList says; // parts of the one message
+    };
+    const Case cases[] = {
+        {"MEMO", "12345-6", {"CREDIT", "20261201", "1.00", "1", huge},
+         {"campo historico", "\"" + QString(80, u'X') + "\u2026\" tem 5.242.880 caracteres", "máximo 255"}},
+        {"FITID", "12345-6", {"CREDIT", "20261201", "1.00", huge, "X"},
+         {"campo numero_documento", "\"" + QString(80, u'X') + "\u2026\" tem 5.242.880 caracteres", "máximo 80"}},
+        {"ACCTID", huge + "-6", plain, {"ACCTID \"" + QString(80, u'X') + "\u2026\" (5.242.882 caracteres)"}},
+        // Too many digits for any number: none of them shown.
+        {"ACCTID digits", QString(5 * 1024 * 1024, u'9'), plain, {"campo conta: o número tem mais de 17 dígitos"}},
+        {"TRNAMT", "12345-6", {"CREDIT", "20261201", huge, "1", "X"},
+         {"Valor \"" + QString(80, u'X') + "\u2026\" (5.242.880 caracteres) inválido na linha 16"}},
+        {"DTPOSTED", "12345-6", {"CREDIT", huge, "1.00", "1", "X"},
+         {"Data \"" + QString(80, u'X') + "\u2026\" (5.242.880 caracteres) inválida na linha 15"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.element);
+        const ImportRunResult result = importFile(writeOfx("001", c.accountId, {c.trn}));
+        EXPECT_EQ(result.outcome, ImportRunResult::Outcome::Stopped);
+        ASSERT_EQ(result.messages.size(), 1);
+        const QString text = result.messages.front().text;
+        EXPECT_LT(text.size(), 400) << text.left(400).toStdString();
+        for (const QString &part : c.says)
+            EXPECT_TRUE(text.contains(part)) << text.left(400).toStdString() << "\nwithout: " << part.toStdString();
+        EXPECT_FALSE(database.inTransaction());
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The shared sample files
 

@@ -1,5 +1,6 @@
 #include "FixedWidthTokenizer.h"
 
+#include "FileValue.h"
 #include "TextDecoding.h"
 
 namespace zepra::import {
@@ -88,9 +89,9 @@ std::optional<QDate> toDate(QStringView text, int yearDigits, int century)
 QString failureMessage(int line, Field field, QStringView text, Conversion conversion)
 {
     const bool isDate = conversion == Conversion::DateDdMmYyyy || conversion == Conversion::DateDdMmYy;
-    return QStringLiteral("Linha %1, campo %2: '%3' não é %4.")
+    return QStringLiteral("Linha %1, campo %2: %3 não é %4.")
         .arg(line)
-        .arg(fieldName(field), text,
+        .arg(fieldName(field), quoteFileValue(text, FileValueLength::WhenCut, QLatin1Char('\'')),
              isDate ? QStringLiteral("uma data válida") : QStringLiteral("um número válido"));
 }
 

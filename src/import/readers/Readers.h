@@ -10,7 +10,9 @@
 //   StatedBalances       the balances a file states, to reconcile
 //   Money                amounts in whole cents
 //   TextDecoding         bytes to text (UTF-8 or Windows-1252) and lines
+//   FileValue            how a message quotes a value read from a file
 #include "CnabStatementLayout.h"
+#include "FileValue.h"
 #include "FixedWidthTokenizer.h"
 #include "Money.h"
 #include "StatedBalances.h"

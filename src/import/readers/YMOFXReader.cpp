@@ -1,5 +1,6 @@
 #include "YMOFXReader.h"
 
+#include "FileValue.h"
 #include "TextDecoding.h"
 
 #include <QFile>
@@ -200,20 +201,6 @@ bool declaresUtf8(QByteArrayView data)
     return false;
 }
 
-// A value for a message: cut short, control characters shown as U+FFFD.
-QString quoted(QStringView value)
-{
-    constexpr qsizetype kShown = 60;
-    QString shown = value.first(qMin(value.size(), kShown)).toString();
-    for (QChar &c : shown) {
-        if (c.category() == QChar::Other_Control)
-            c = QChar::ReplacementCharacter;
-    }
-    if (value.size() > kShown)
-        shown += QStringLiteral("...");
-    return QLatin1Char('"') + shown + QLatin1Char('"');
-}
-
 // The file's lines, front to back, each decoded when reached: the readings
 // only ever look at the current line, so no copy of the whole text is kept.
 // Lines end at CR LF, LF or CR (nextLine); what trails the last line is no line.
@@ -377,8 +364,7 @@ bool Reading::amount(Element e, Money &target)
     }
     return stop(lines.number(), elementName(e),
                 TYMOFXReader::tr("Valor %1 inválido na linha %2 do arquivo OFX.")
-                    .arg(quoted(text))
-                    .arg(lines.number()));
+                    .arg(quoteFileValue(text), QString::number(lines.number())));
 }
 
 // LEDGER and BALAMT: without closing tag an amount that must convert; between
@@ -399,8 +385,7 @@ bool Reading::date(Element e, QDate &target)
         return true;
     return stop(lines.number(), elementName(e),
                 TYMOFXReader::tr("Data %1 inválida na linha %2 do arquivo OFX.")
-                    .arg(quoted(text))
-                    .arg(lines.number()));
+                    .arg(quoteFileValue(text), QString::number(lines.number())));
 }
 
 // Between closing tags a FITID is trimmed, and one that begins with "-" has

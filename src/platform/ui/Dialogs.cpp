@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -38,7 +39,7 @@ public:
         }
         if (!caption.isEmpty())
             box.setWindowTitle(caption);
-        box.setText(text);
+        box.setText(messageText(text));
         if (buttons == NoButton)
             buttons = Ok;
 
@@ -110,6 +111,20 @@ Dialogs *&installed()
 }
 
 } // namespace
+
+QString messageText(const QString &text)
+{
+    if (text.size() <= kMessageTextMax)
+        return text;
+    static const QLocale brazil(QLocale::Portuguese, QLocale::Brazil);
+    const QString note = QStringLiteral("\u2026\n\n(Mensagem abreviada: o texto completo tem %1 caracteres.)")
+                             .arg(brazil.toString(qlonglong(text.size())));
+    qsizetype keep = kMessageTextMax - note.size();
+    // A pair of surrogates stays whole.
+    if (keep > 0 && text[keep - 1].isHighSurrogate())
+        --keep;
+    return text.first(keep) + note;
+}
 
 Dialogs &Dialogs::instance()
 {

@@ -51,11 +51,19 @@ public:
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Dialogs::Buttons)
 
+// Longest text a message box is given: a box lays its whole text out before
+// it appears, and one of a megabyte takes seconds, of fifty never appears.
+inline constexpr qsizetype kMessageTextMax = 3000;
+
+// text, or when longer than kMessageTextMax its beginning with a note that
+// it was shortened and how long it was; never longer than kMessageTextMax.
+QString messageText(const QString &text);
+
 // Short form for the common case.
 inline Dialogs::Button message(Dialogs::Kind kind, const QString &text, Dialogs::Buttons buttons,
                                QWidget *parent = nullptr, const QString &caption = QString())
 {
-    return Dialogs::instance().message(kind, text, buttons, parent, caption);
+    return Dialogs::instance().message(kind, messageText(text), buttons, parent, caption);
 }
 
 } // namespace zepra::ui

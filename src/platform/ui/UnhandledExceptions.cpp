@@ -63,8 +63,7 @@ void UnhandledExceptions::handle(const std::exception &error) noexcept
 void UnhandledExceptions::showDefault(const std::exception &error) noexcept
 {
     try {
-        Dialogs::instance().message(Dialogs::Kind::Error, QString::fromUtf8(error.what()), Dialogs::Ok,
-                                    QApplication::activeWindow());
+        message(Dialogs::Kind::Error, QString::fromUtf8(error.what()), Dialogs::Ok, QApplication::activeWindow());
     } catch (...) {
         qWarning("Unhandled error: %s", error.what());
     }

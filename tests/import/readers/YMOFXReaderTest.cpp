@@ -69,10 +69,39 @@ TEST(OFXReaderValues, FailedAmountNamesValueAndLine)
     EXPECT_EQ(result.message, "Valor \"1.234,56\" inválido na linha 8 do arquivo OFX.");
 
     // Long or binary values are cut and their control characters masked.
-    const QString junk = "12\x01" + QString(70, u'9');
-    const QString shown = "12\uFFFD" + QString(57, u'9') + "...";
+    const QString junk = "12\x01" + QString(90, u'9');
+    const QString shown = "12\uFFFD" + QString(77, u'9') + "\u2026";
     EXPECT_EQ(reader.ProcessData(statement(transaction("<TRNAMT>" + junk)), {}, 0).message,
-              "Valor \"" + shown + "\" inválido na linha 8 do arquivo OFX.");
+              "Valor \"" + shown + "\" (93 caracteres) inválido na linha 8 do arquivo OFX.");
+    // A value that looks like a placeholder is shown as it is.
+    EXPECT_EQ(reader.ProcessData(statement(transaction("<TRNAMT>%2%1")), {}, 0).message,
+              "Valor \"%2%1\" inválido na linha 8 do arquivo OFX.");
+}
+
+// A value of megabytes, with and without closing tag: the message shows its
+// beginning and its length and stays a line long.
+TEST(OFXReaderValues, AHugeValueMakesAShortMessage)
+{
+    const QString huge(5 * 1024 * 1024, u'7');
+    struct Case {
+        QString amount, posted, message;
+    };
+    const Case cases[] = {
+        // Too many digits for any amount.
+        {"<TRNAMT>1" + huge + ",5", "<DTPOSTED>20240105",
+         "Valor \"1" + QString(79, u'7') + "\u2026\" (5.242.883 caracteres) inválido na linha 8"},
+        {"<TRNAMT>" + huge + "x</TRNAMT>", "<DTPOSTED>20240105",
+         "Valor \"" + QString(80, u'7') + "\u2026\" (5.242.881 caracteres) inválido na linha 8"},
+        {"<TRNAMT>1", "<DTPOSTED>X" + huge,
+         "Data \"X" + QString(79, u'7') + "\u2026\" (5.242.881 caracteres) inválida na linha 7"},
+    };
+    for (const Case &c : cases) {
+        TYMOFXReader reader;
+        const TOFXResult result = reader.ProcessData(statement(transaction(c.amount, c.posted)), {}, 0);
+        ASSERT_TRUE(result.failed());
+        EXPECT_LT(result.message.size(), 200);
+        EXPECT_TRUE(result.message.startsWith(c.message)) << result.message.left(200).toStdString();
+    }
 }
 
 TEST(OFXReaderValues, DatesTakeTheDayFromTheFirstEightCharacters)

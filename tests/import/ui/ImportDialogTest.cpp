@@ -7,6 +7,7 @@
 #include "src/import/ImportAccount.h"
 #include "src/import/ImportProgress.h"
 #include "src/import/ui/TF_ExtratoBancarioImportacaoExtrato.h"
+#include "src/import/ui/ImportMessageBox.h"
 #include "src/import/ui/TF_ExtratoBancarioImportar.h"
 #include "src/platform/db/Database.h"
 #include "src/platform/db/Query.h"
@@ -14,6 +15,7 @@
 #include "src/platform/ui/SpeedButton.h"
 
 #include "src/platform/ui/DateEdit.h"
+#include "PathKinds.h"
 #include "UserFlow.h"
 #include <QDir>
 #include <QFile>
@@ -213,6 +215,74 @@ TEST_F(ImportDialogTest, OkChecksTheDatesTheNameAndTheFileBeforeAnyDatabaseWork)
         EXPECT_EQ(staged(), 1);
         EXPECT_FALSE(database.inTransaction());
     }
+}
+
+// OK imports a regular file or a link to one; a pipe or a device is told
+// for what it is, before any database work and without opening it.
+TEST_F(ImportDialogTest, OkImportsOnlyARegularFile)
+{
+    bool reviewed = false;
+    dialog->setMostraRevisao([&](auto &) { reviewed = true; });
+    const zepra::test::PathKinds kinds(fixture("cnab240-bb.ret"));
+    for (const zepra::test::PathKind &kind : kinds.all()) {
+        SCOPED_TRACE(kind.name);
+        dialogs.clear();
+        reviewed = false;
+        dialog->layoutItem(0)->click();
+        dialog->edArquivo->setText(kind.path);
+        dialog->SpeedButton2->click();
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(reviewed, kind.is == zepra::test::PathKind::Is::Regular);
+        if (kind.is == zepra::test::PathKind::Is::Regular) {
+            EXPECT_TRUE(dialogs.messages().empty());
+            EXPECT_EQ(staged(), 6);
+            // The review would have left: its transaction goes.
+            ASSERT_TRUE(database.inTransaction());
+            database.rollback();
+            continue;
+        }
+        EXPECT_FALSE(database.inTransaction());
+        ASSERT_EQ(dialogs.messages().size(), 1u);
+        EXPECT_EQ(dialogs.messages().front().kind, ui::Dialogs::Kind::Error);
+        EXPECT_EQ(dialogs.messages().front().text,
+                  kind.is == zepra::test::PathKind::Is::NotRegular
+                      ? QStringLiteral("O caminho informado não é um arquivo comum.")
+                      : QStringLiteral("Arquivo Inexistente !"));
+    }
+}
+
+// A file with a value of megabytes: the box gets a message of a line.
+TEST_F(ImportDialogTest, AHugeValueReachesTheBoxAsALineAndAHugeTextShortened)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("memo.ofx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKACCTFROM>\n"
+               "<BANKID>001</BANKID>\n<ACCTID>12345-6</ACCTID>\n</BANKACCTFROM>\n<BANKTRANLIST>\n<STMTTRN>\n"
+               "<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20261201</DTPOSTED>\n<TRNAMT>1.00</TRNAMT>\n"
+               "<FITID>1</FITID>\n<MEMO>");
+    file.write(QByteArray(5 * 1024 * 1024, 'M'));
+    file.write("</MEMO>\n</STMTTRN>\n</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
+    file.close();
+
+    dialog->layoutItem(1)->click();
+    dialog->edArquivo->setText(path);
+    dialog->SpeedButton2->click();
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    const QString text = dialogs.messages().front().text;
+    EXPECT_LT(text.size(), 400) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains("campo historico: o valor \"" + QString(80, u'M') + "\u2026\" tem 5.242.880 caracteres"))
+        << text.left(400).toStdString();
+    EXPECT_FALSE(database.inTransaction());
+
+    // Whatever the import says, its box is given a few thousand characters.
+    dialogs.clear();
+    import::showImportMessage(import::ImportMessage::error(QString(1024 * 1024, u'x')), dialog.get());
+    ASSERT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_LE(dialogs.messages().front().text.size(), ui::kMessageTextMax);
+    EXPECT_TRUE(dialogs.messages().front().text.endsWith(
+        "(Mensagem abreviada: o texto completo tem 1.048.576 caracteres.)"));
 }
 
 TEST_F(ImportDialogTest, AReadersMessageLeavesTheDialogOpenAndNothingOpen)
