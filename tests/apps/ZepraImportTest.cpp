@@ -1,5 +1,6 @@
 // zepra-import run as a program over our fixtures and real bank files:
 // what it stages and finds wrong, what it records, and its exit status.
+#include "HugeValueFile.h"
 #include "PathKinds.h"
 #include "TestDatabase.h"
 
@@ -395,16 +396,7 @@ TEST_F(ZepraImportTest, OnlyARegularFileIsImported)
 TEST_F(ZepraImportTest, AHugeValueKeepsTheOutputSmall)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath("memo.ofx");
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKACCTFROM>\n"
-               "<BANKID>001</BANKID>\n<ACCTID>12345-6</ACCTID>\n</BANKACCTFROM>\n<BANKTRANLIST>\n<STMTTRN>\n"
-               "<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20261201</DTPOSTED>\n<TRNAMT>1.00</TRNAMT>\n"
-               "<FITID>1</FITID>\n<MEMO>");
-    file.write(QByteArray(5 * 1024 * 1024, 'M'));
-    file.write("</MEMO>\n</STMTTRN>\n</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
-    file.close();
+    const QString path = zepra::test::writeOfxWithHugeMemo(folder, 5 * 1024 * 1024);
 
     const Output run = import({"--account", "1", "--layout", "ofx", path});
     EXPECT_EQ(run.status, 2) << run.errors.toStdString();

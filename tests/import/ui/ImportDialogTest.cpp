@@ -1,6 +1,7 @@
 // The import dialog on its own: its controls and their resets, the file
 // dialog per layout, the layout document, OK's three checks before any
 // database work, and a reader's message that leaves it open.
+#include "HugeValueFile.h"
 #include "TestDatabase.h"
 
 #include "src/host/DataBaseName.h"
@@ -255,16 +256,7 @@ TEST_F(ImportDialogTest, OkImportsOnlyARegularFile)
 TEST_F(ImportDialogTest, AHugeValueReachesTheBoxAsALineAndAHugeTextShortened)
 {
     QTemporaryDir folder;
-    const QString path = folder.filePath(QStringLiteral("memo.ofx"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("OFXHEADER:100\nDATA:OFXSGML\n\n<OFX>\n<BANKMSGSRSV1>\n<STMTTRNRS>\n<STMTRS>\n<BANKACCTFROM>\n"
-               "<BANKID>001</BANKID>\n<ACCTID>12345-6</ACCTID>\n</BANKACCTFROM>\n<BANKTRANLIST>\n<STMTTRN>\n"
-               "<TRNTYPE>CREDIT</TRNTYPE>\n<DTPOSTED>20261201</DTPOSTED>\n<TRNAMT>1.00</TRNAMT>\n"
-               "<FITID>1</FITID>\n<MEMO>");
-    file.write(QByteArray(5 * 1024 * 1024, 'M'));
-    file.write("</MEMO>\n</STMTTRN>\n</BANKTRANLIST>\n</STMTRS>\n</STMTTRNRS>\n</BANKMSGSRSV1>\n</OFX>\n");
-    file.close();
+    const QString path = zepra::test::writeOfxWithHugeMemo(folder, 5 * 1024 * 1024);
 
     dialog->layoutItem(1)->click();
     dialog->edArquivo->setText(path);
