@@ -347,7 +347,7 @@
     </message>
 </context>
 <context>
-    <name>zepra::ui::DBDateEdit</name>
+    <name>zepra::ui::DayEdit</name>
     <message>
         <source>Data Inválida!</source>
         <translation>Invalid Date!</translation>

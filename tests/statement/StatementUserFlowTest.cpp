@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <functional>
 #include "src/platform/ui/DBLookupComboBox.h"
+#include "src/platform/i18n/LanguageDispatcher.h"
 #include "src/statement/ExtratoBancarioListagem.h"
 
 using namespace zepra;
@@ -303,4 +304,28 @@ TEST_F(StatementUserFlow, CalendarPicksAPeriodDay)
     EXPECT_EQ(first->date(), QDate(2026, 11, 11));
     EXPECT_EQ(first->text(), "11/11/2026");
     EXPECT_EQ(Flow::focused(), first) << "back in the edit";
+}
+
+// The refusal of a day speaks the screen's language, in the period as in
+// the editor's day.
+TEST_F(StatementUserFlow, RefusedDaySpeaksTheScreensLanguage)
+{
+    zepra::i18n::LanguageDispatcher dispatcher(":/i18n/zepra_extrato");
+    const struct {
+        int language;
+        const char *text;
+    } languages[] = {{zepra::i18n::LanguageDispatcher::Spanish, "¡Fecha Inválida!"},
+                     {zepra::i18n::LanguageDispatcher::English, "Invalid Date!"},
+                     {zepra::i18n::LanguageDispatcher::Portuguese, "Data Inválida!"}};
+    for (const auto &l : languages) {
+        SCOPED_TRACE(l.text);
+        dispatcher.setActiveLanguage(l.language);
+        clickAndRetype(screen->AdrockDateTimeEdit1, "31/11/2026");
+        flow.answerBoxByKey(Qt::Key_Return);
+        Flow::press(Qt::Key_Tab);
+        ASSERT_TRUE(flow.waitForAnswers());
+        EXPECT_EQ(flow.boxTexts().last(), QString::fromUtf8(l.text));
+        Flow::type("01/11/2026");
+        Flow::press(Qt::Key_Tab);
+    }
 }

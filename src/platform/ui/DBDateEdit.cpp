@@ -7,8 +7,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QFocusEvent>
-#include <QPointer>
-#include <QTimer>
 
 namespace zepra::ui {
 
@@ -35,7 +33,6 @@ DBDateEdit::DBDateEdit(QWidget *parent)
           m_modifiedByUser = false;
       }))
 {
-    setPlaceholderText(tr("dd/mm/aaaa"));
     connect(this, &QLineEdit::textEdited, this, [this] { m_modifiedByUser = true; });
     connect(this, &DayEdit::dayPicked, this, [this] { m_modifiedByUser = true; });
 }
@@ -76,34 +73,22 @@ void DBDateEdit::writeOrRefuse()
 {
     if (updateRecord())
         return;
-    message(Dialogs::Kind::Error, tr("Data Inválida!"), Dialogs::Ok, window());
+    message(Dialogs::Kind::Error, invalidDayText(), Dialogs::Ok, window());
     throw SilentAbort();
 }
 
 void DBDateEdit::focusOutEvent(QFocusEvent *event)
 {
     DayEdit::focusOutEvent(event);
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (!userLeft(event))
         return;
     bool refused = true;
     UnhandledExceptions::run([this, &refused] {
         writeOrRefuse();
         refused = false;
     });
-    if (refused) {
-        selectAll();
-        QTimer::singleShot(0, this, [edit = QPointer<DBDateEdit>(this)] {
-            if (edit && edit->isVisible() && edit->isEnabled())
-                edit->setFocus(Qt::OtherFocusReason);
-        });
-    }
-}
-
-void DBDateEdit::changeEvent(QEvent *event)
-{
-    DayEdit::changeEvent(event);
-    if (event->type() == QEvent::LanguageChange)
-        setPlaceholderText(tr("dd/mm/aaaa"));
+    if (refused)
+        takeFocusBack();
 }
 
 } // namespace zepra::ui

@@ -29,7 +29,6 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     FieldLink *m_link;

@@ -3,8 +3,6 @@
 #include "Dialogs.h"
 
 #include <QFocusEvent>
-#include <QPointer>
-#include <QTimer>
 
 namespace zepra::ui {
 
@@ -34,20 +32,14 @@ bool DateEdit::commitTyped()
 void DateEdit::focusOutEvent(QFocusEvent *event)
 {
     DayEdit::focusOutEvent(event);
-    // A message box or a popup coming up is not the user leaving the edit.
-    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+    if (!userLeft(event))
         return;
     if (commitTyped()) {
         emit editingLeft();
         return;
     }
-    message(Dialogs::Kind::Error, tr("Data Inválida!"), Dialogs::Ok, window());
-    QTimer::singleShot(0, this, [edit = QPointer<DateEdit>(this)] {
-        if (edit && edit->isVisible() && edit->isEnabled()) {
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-        }
-    });
+    message(Dialogs::Kind::Error, invalidDayText(), Dialogs::Ok, window());
+    takeFocusBack();
 }
 
 } // namespace zepra::ui

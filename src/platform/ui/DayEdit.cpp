@@ -11,6 +11,7 @@
 #include <QRegularExpressionValidator>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QTimer>
 
 namespace zepra::ui {
@@ -61,6 +62,7 @@ QString dayText(const QDate &day)
 
 DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
 {
+    setPlaceholderText(tr("dd/mm/aaaa"));
     static const QRegularExpression allowed(QStringLiteral("[0-9/]{0,%1}").arg(maxDayLength));
     setValidator(new QRegularExpressionValidator(allowed, this));
     QAction *open = addAction(QIcon::fromTheme(QStringLiteral("x-office-calendar"), calendarIcon(palette())),
@@ -71,6 +73,27 @@ DayEdit::DayEdit(QWidget *parent) : QLineEdit(parent)
     const int width = fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 40;
     setMinimumWidth(width);
     setMaximumWidth(width + 20);
+}
+
+QString DayEdit::invalidDayText()
+{
+    return tr("Data Inválida!");
+}
+
+bool DayEdit::userLeft(const QFocusEvent *event)
+{
+    return event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason;
+}
+
+void DayEdit::takeFocusBack()
+{
+    selectAll();
+    QTimer::singleShot(0, this, [edit = QPointer<DayEdit>(this)] {
+        if (edit && edit->isVisible() && edit->isEnabled()) {
+            edit->setFocus(Qt::OtherFocusReason);
+            edit->selectAll();
+        }
+    });
 }
 
 void DayEdit::openCalendar()
@@ -110,6 +133,8 @@ void DayEdit::pickDay(const QDate &day)
 void DayEdit::changeEvent(QEvent *event)
 {
     QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange)
+        setPlaceholderText(tr("dd/mm/aaaa"));
     // A day that cannot be changed offers no calendar.
     if (event->type() == QEvent::ReadOnlyChange && m_calendarAction)
         m_calendarAction->setVisible(!isReadOnly());

@@ -27,6 +27,9 @@ class DayEdit : public QLineEdit {
 public:
     explicit DayEdit(QWidget *parent = nullptr);
 
+    // What a day that is not one gets.
+    static QString invalidDayText();
+
     // The day picked in the calendar, as if typed and left.
     void pickDay(const QDate &day);
     QCalendarWidget *calendar() const { return m_calendar; }
@@ -36,6 +39,12 @@ signals:
     void dayPicked(const QDate &day);
 
 protected:
+    // A message box or a popup taking the focus is not the user leaving.
+    static bool userLeft(const QFocusEvent *event);
+    // After a refusal: the edit takes the focus back with its text selected,
+    // for the user to type it again.
+    void takeFocusBack();
+
     void focusInEvent(QFocusEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
